@@ -1,0 +1,98 @@
+#include "convert/WebPage.h"
+
+#include "convert/EncodeText.h"
+
+namespace scribolt {
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kHeadingEnd = "</center></h5><!--title-->";
+
+// The first line of a text, without its line break.
+std::string_view FirstLine(std::string_view text) {
+    return text.substr(0, std::min(text.find('\r'), text.find('\n')));
+}
+
+std::string Title(std::string_view source) {
+    std::string title(FirstLine(source));
+    for (char& c : title) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return title;
+}
+
+std::string Head(std::string_view source) {
+    const std::string titleLine = "<title>" + Title(source) + "</title>";
+    std::string head;
+    for (std::string_view line : {
+             std::string_view("<html><head>"),
+             std::string_view(titleLine),
+             std::string_view(R"(<meta name="GENERATOR" content="Quorvel Scribolt">)"),
+             std::string_view(R"(<meta name="AUTHOR" content="Quorvel">)"),
+             std::string_view("</head>"),
+             std::string_view(R"(<body bgcolor="#ffffff"><font face="verdana,helvetica" size=-1>)"),
+             std::string_view("<br><br>"),
+             std::string_view(),
+         }) {
+        head.append(line).append(kLineBreak);
+    }
+    return head;
+}
+
+std::string Footer() {
+    std::string footer(kLineBreak);
+    footer.append("</FONT></BODY></HTML>").append(kLineBreak);
+    footer.append("<!--Web Format by Quorvel Scribolt: ").append(kMakerAddress).append("-->");
+    footer.append(kLineBreak);
+    return footer;
+}
+
+}  // namespace
+
+std::string PrepareSource(std::string source) {
+    if (FirstLine(source).empty()) {
+        source.insert(0, "Visit " + std::string(kMakerAddress));
+    }
+    return source;
+}
+
+void WriteWebPage(std::string_view preparedSource, const WriteBytes& write,
+                  std::size_t chunkBytes) {
+    write(Head(preparedSource));
+    write("<h5><center>");
+    // The heading closes where the body's first line ends, which may lie in any chunk.
+    bool headingOpen = true;
+    const auto writeBody = [&](std::string& chunk) {
+        std::string_view rest = chunk;
+        if (headingOpen) {
+            const std::string_view line = FirstLine(rest);
+            if (line.size() < rest.size()) {
+                write(line);
+                write(kHeadingEnd);
+                rest.remove_prefix(line.size());
+                headingOpen = false;
+            }
+        }
+        write(rest);
+        chunk.clear();
+    };
+    std::string chunk;
+    chunk.reserve(chunkBytes + 64);
+    EncodeText(preparedSource, chunk, chunkBytes, writeBody);
+    writeBody(chunk);
+    if (headingOpen) {
+        write(kHeadingEnd);
+    }
+    write(Footer());
+}
+
+WebPage MakeWebPage(std::string source) {
+    WebPage result{PrepareSource(std::move(source)), {}};
+    result.page.reserve(result.source.size() + result.source.size() / 4 + 512);
+    WriteWebPage(result.source, [&](std::string_view bytes) { result.page.append(bytes); });
+    return result;
+}
+
+}  // namespace scribolt

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for the given number of seconds (default 60).
+set -euo pipefail
+seconds=${1:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/ensure-packages.sh" clang libclang-rt-14-dev
+build="$root/build-fuzz"
+CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSCRIBOLT_WITH_QT=OFF -DSCRIBOLT_FUZZ=ON >/dev/null
+cmake --build "$build"
+for target in "$build"/fuzz/*Fuzz; do
+    name=$(basename "$target")
+    corpus="$build/corpus/$name"
+    mkdir -p "$corpus"
+    seeds="$root/fuzz/seeds/$name"
+    [[ -d "$seeds" ]] || seeds=
+    echo "Fuzzing $name for ${seconds}s" >&2
+    "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" $seeds 2>&1 | tail -n 12
+done
