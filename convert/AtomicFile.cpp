@@ -61,7 +61,9 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     ::fchmod(fd_, PermissionsFor(target));
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+AtomicFileWriter::~AtomicFileWriter() {
+    Discard();
+}
 
 void AtomicFileWriter::Write(std::string_view bytes) {
     while (!bytes.empty()) {

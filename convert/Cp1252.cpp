@@ -33,7 +33,9 @@ void AppendReference(std::string& out, char32_t codePoint) {
 
 }  // namespace
 
-char32_t Cp1252ToUnicode(unsigned char byte) { return kToUnicode[byte]; }
+char32_t Cp1252ToUnicode(unsigned char byte) {
+    return kToUnicode[byte];
+}
 
 int UnicodeToCp1252(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {

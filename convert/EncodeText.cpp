@@ -36,8 +36,12 @@ struct ReferenceTable {
 };
 constexpr ReferenceTable kReferences;
 
-constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The bytes a plain run must stop at; every other byte is copied unchanged. A digit needs work
 // only right after a full stop, which is itself a stop.

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -230,6 +230,8 @@ std::string ReadStandardInput() {
     }
 }
 
-std::string LoadTextFile(const std::string& path) { return DecodeTextFile(ReadFileBytes(path)); }
+std::string LoadTextFile(const std::string& path) {
+    return DecodeTextFile(ReadFileBytes(path));
+}
 
 }  // namespace scribolt

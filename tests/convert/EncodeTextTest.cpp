@@ -1,0 +1,129 @@
+#include "convert/EncodeText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/support/ReferenceEncoder.h"
+
+#include "tests/support/Golden.h"
+
+namespace scribolt {
+namespace {
+
+struct EncodeCase {
+    const char* name;
+    std::string source;
+    std::string body;
+
+    friend void PrintTo(const EncodeCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class EncodeTextCases : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeTextCases, GivesTheExpectedBody) {
+    EXPECT_EQ(EncodeText(GetParam().source), GetParam().body);
+    EXPECT_EQ(testing::ReferenceEncode(GetParam().source), GetParam().body) << "reference";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EncodeTextCases,
+    ::testing::Values(
+        EncodeCase{"empty", "", ""}, EncodeCase{"plain_words", "Hello world", "Hello world"},
+        EncodeCase{"paragraph_per_line_break", "a\r\nb", "a\r\n<P>\r\nb"},
+        EncodeCase{"two_line_breaks", "\r\n\r\n", "\r\n<P>\r\n\r\n<P>\r\n"},
+        EncodeCase{"footnote_mark", "note.1 here", "note&#46;<sup>1</sup> here"},
+        EncodeCase{"footnote_nine", "a.9 b", "a&#46;<sup>9</sup> b"},
+        EncodeCase{"no_footnote_before_line_end", "note.1\r\nx", "note&#46;1\r\n<P>\r\nx"},
+        EncodeCase{"no_footnote_for_two_digits", "a.10 b", "a&#46;10 b"},
+        EncodeCase{"no_footnote_for_zero", "a.0 b", "a&#46;0 b"},
+        EncodeCase{"digit_first_in_text", "1 a", "1 a"},
+        EncodeCase{"digit_last_in_text", "a.1", "a&#46;1"},
+        EncodeCase{"footnote_after_stop_ending_a_tag", "<b>x</b>.2 y",
+                   "<b>x</b>&#46;<sup>2</sup> y"},
+        EncodeCase{"email_address", "me@x.org", "me&#64;x&#46;org"},
+        EncodeCase{"email_inside_tag", "<a href=\"mailto:me@x.org\">me</a>",
+                   "<a href=\"mailto:me&#64;x&#46;org\">me</a>"},
+        EncodeCase{"bold_tags_pass", "<b>x.y</b>", "<b>x&#46;y</b>"},
+        EncodeCase{"typed_reference_passes", "a&#8212;b.", "a&#8212;b&#46;"},
+        EncodeCase{"named_reference_passes", "&amp;.", "&amp;&#46;"},
+        EncodeCase{"lone_ampersand_is_text", "Tom & Jerry.\r\nNext",
+                   "Tom & Jerry&#46;\r\n<P>\r\nNext"},
+        EncodeCase{"lone_less_than_is_text", "a < b.\r\nc", "a < b&#46;\r\n<P>\r\nc"},
+        EncodeCase{"less_than_before_digit", "a <3 b.", "a <3 b&#46;"},
+        EncodeCase{"greater_than_outside_tag", "a > b.", "a > b&#46;"},
+        EncodeCase{"reference_ended_by_stop", "AT&T.", "AT&T&#46;"},
+        EncodeCase{"reference_ended_by_line_break", "&amp x\r\ny", "&amp x\r\n<P>\r\ny"},
+        EncodeCase{"tag_and_reference_together", "<a&x.y;z.>", "<a&x&#46;y;z&#46;>"},
+        EncodeCase{"less_than_ampersand_at_end", "<&x", "<&x"},
+        EncodeCase{"ampersand_at_end", "a &", "a &"}, EncodeCase{"less_than_at_end", "a <", "a <"},
+        EncodeCase{"unclosed_tag_keeps_line_breaks", "<b x.\r\ny@\xe9", "<b x&#46;\r\ny&#64;\xe9"},
+        EncodeCase{"tag_kinds", "</b><!-- x. --><?xml?>", "</b><!-- x&#46; --><?xml?>"},
+        EncodeCase{"accents_inside_tag_unchanged", "<a \xe9>\xe9", "<a \xe9>&#233;"},
+        EncodeCase{"table_bytes", "\xe9\xe8\x83", "&#233;&#232;&#402;"},
+        EncodeCase{"bytes_outside_table", "\x80\xe3\xc3", "\x80\xe3\xc3"},
+        EncodeCase{"nul_byte_kept", std::string("a\0b.", 4), std::string("a\0b&#46;", 8)}),
+    testing::RowName());
+
+TEST(EncodeText, EveryByteAloneFollowsTheReferenceTable) {
+    const auto& numbers = testing::ReferenceNumbers();
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<unsigned char>(value);
+        const std::string source(1, static_cast<char>(byte));
+        std::string expected = source;
+        if (numbers.count(byte)) {
+            expected = "&#" + std::to_string(numbers.at(byte)) + ";";
+        } else if (byte == '@') {
+            expected = "&#64;";
+        } else if (byte == '.') {
+            expected = "&#46;";
+        } else if (byte == '\n') {
+            expected = "\n<P>\r\n";
+        }
+        EXPECT_EQ(EncodeText(source), expected) << "byte " << value;
+    }
+    EXPECT_EQ(numbers.size(), 38u);
+}
+
+// Random texts dense in the bytes that steer the state machine, so that every interplay of tag
+// mode, reference mode, footnotes and the fast runs between them is met.
+std::string RandomSteeringText(std::mt19937& random, std::size_t length) {
+    static const std::string alphabet = "<>&;#.@1 0aZ/!?\r\n\xe9\x80x-";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> runLength(0, 40);
+    std::string text;
+    while (text.size() < length) {
+        text += alphabet[pick(random)];
+        if (pick(random) == 0) {
+            text.append(static_cast<std::size_t>(runLength(random)), 'q');  // long quiet runs
+        }
+    }
+    return text;
+}
+
+TEST(EncodeText, AgreesWithTheStepByStepReferenceOnRandomTexts) {
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string source = RandomSteeringText(random, round % 97);
+        ASSERT_EQ(EncodeText(source), testing::ReferenceEncode(source)) << "source: " << source;
+    }
+}
+
+TEST(EncodeText, ChunkedOutputMatchesWholeOutput) {
+    std::mt19937 random(7);
+    const std::string source = RandomSteeringText(random, 5000);
+    for (std::size_t flushAt : {1u, 3u, 64u, 4096u}) {
+        std::string joined;
+        std::string chunk;
+        EncodeText(source, chunk, flushAt, [&](std::string& out) {
+            EXPECT_GE(out.size(), flushAt);
+            joined += out;
+            out.clear();
+        });
+        joined += chunk;
+        EXPECT_EQ(joined, EncodeText(source)) << "flush at " << flushAt;
+    }
+}
+
+}  // namespace
+}  // namespace scribolt

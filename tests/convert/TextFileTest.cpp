@@ -1,0 +1,77 @@
+#include "convert/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "convert/FileError.h"
+#include "tests/support/TempFolder.h"
+
+#include "tests/support/Golden.h"
+
+namespace scribolt {
+namespace {
+
+struct DecodeCase {
+    const char* name;
+    std::string fileBytes;
+    std::string text;
+
+    friend void PrintTo(const DecodeCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class DecodeTextFileCases : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTextFileCases, GivesTheSystemText) {
+    EXPECT_EQ(DecodeTextFile(GetParam().fileBytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DecodeTextFileCases,
+    ::testing::Values(
+        DecodeCase{"empty", "", ""}, DecodeCase{"ascii_crlf_unchanged", "a\r\nb\r\n", "a\r\nb\r\n"},
+        DecodeCase{"utf8_with_bom",
+                   "\xEF\xBB\xBF"
+                   "caf\xC3\xA9\n",
+                   "caf\xE9\r\n"},
+        DecodeCase{"utf8_without_bom", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
+        DecodeCase{"bom_and_ascii_only",
+                   "\xEF\xBB\xBF"
+                   "abc",
+                   "abc"},
+        DecodeCase{"windows_1252", "caf\xE9\r\n\x80", "caf\xE9\r\n\x80"},
+        DecodeCase{"invalid_utf8_is_windows_1252", "\xC3\xA9 and \xE9", "\xC3\xA9 and \xE9"},
+        DecodeCase{"overlong_form_is_not_utf8", "\xC0\xAF\xC3\xA9", "\xC0\xAF\xC3\xA9"},
+        DecodeCase{"encoded_surrogate_is_not_utf8", "\xED\xA0\x80", "\xED\xA0\x80"},
+        DecodeCase{"truncated_sequence_is_not_utf8", "ab\xC3", "ab\xC3"},
+        DecodeCase{"invalid_byte_after_bom_is_kept", "\xEF\xBB\xBF\xE9t\xC3\xA9", "\xE9t\xE9"},
+        DecodeCase{"character_outside_windows_1252", "snow \xE2\x98\x83", "snow &#9731;"},
+        DecodeCase{"four_byte_character", "\xF0\x9F\x98\x80.", "&#128512;."},
+        DecodeCase{"unassigned_byte_code_point", "\xC2\x81\xC3\xA9", "\x81\xE9"},
+        DecodeCase{"lone_lf", "a\nb\n", "a\r\nb\r\n"},
+        DecodeCase{"lone_cr", "a\rb\r", "a\r\nb\r\n"},
+        DecodeCase{"mixed_line_ends", "a\rb\nc\r\nd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne"},
+        DecodeCase{"nul_byte_kept", std::string("a\0b\n", 4), std::string("a\0b\r\n", 5)}),
+    testing::RowName());
+
+TEST(LoadTextFile, ReadsARealFile) {
+    testing::TempFolder folder;
+    const std::string path = folder.Write("notes.txt", "Caf\xC3\xA9\nline two\n");
+    EXPECT_EQ(LoadTextFile(path), "Caf\xE9\r\nline two\r\n");
+}
+
+TEST(LoadTextFile, MissingFileOrFolderCannotBeOpened) {
+    testing::TempFolder folder;
+    for (const std::string& path : {folder.Path("missing.txt"), folder.path()}) {
+        try {
+            LoadTextFile(path);
+            ADD_FAILURE() << path << " loaded";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file " + path);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scribolt
