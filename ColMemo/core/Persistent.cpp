@@ -1,0 +1,10 @@
+#include "ColMemo/core/Persistent.h"
+
+namespace colmemo {
+
+void TPersistent::Assign(const TPersistent& Source) {
+    throw EConvertError("Cannot assign a " + std::string(Source.ClassName()) + " to a " +
+                        std::string(ClassName()));
+}
+
+}  // namespace colmemo
