@@ -187,6 +187,7 @@ void TColorRule::BuildKeyPattern(const TStrings& Value) {
                            ToUpperAscii);
         }
         keyword.ColorCode = code;
+        keyword.SearchIndex = RarestByteIndex(keyword.Word);
         keyPattern_.append(keyword.Word).append("*+").push_back(static_cast<char>(code));
         keyPattern_.push_back('*');
     }

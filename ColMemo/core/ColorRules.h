@@ -43,8 +43,9 @@ struct TKeyPair {
 // One compiled keyword line. Words are kept whole and apart rather than only inside the
 // KeyPattern text, so a word that holds "*" or is longer than any fixed buffer is still found.
 struct TKeyword {
-    std::string Word;            // upper-cased unless the rule has KeyCase
-    std::uint8_t ColorCode = 0;  // 1-based index into KeyColors
+    std::string Word;             // upper-cased unless the rule has KeyCase
+    std::uint8_t ColorCode = 0;   // 1-based index into KeyColors
+    std::size_t SearchIndex = 0;  // the byte of Word the scanner looks for first
 };
 
 class TColorRule : public TPersistent {

@@ -83,8 +83,9 @@ std::int32_t TColorRule::ScanKeywords(ScanArea& Area) {
 
     for (const TKeyword& keyword : CompiledKeywords()) {
         const std::string_view word = keyword.Word;
-        for (const char* at = FindKey(searched, searchedEnd, word); at != nullptr;
-             at = FindKey(at + word.size(), searchedEnd, word)) {
+        const std::size_t rare = keyword.SearchIndex;
+        for (const char* at = FindWord(searched, searchedEnd, word, rare); at != nullptr;
+             at = FindWord(at + word.size(), searchedEnd, word, rare)) {
             const char* after = at + word.size();
             if (!PartWord) {
                 const bool letterBefore = at > searched ? IsWordLetter(at[-1]) : letterBeforeArea;

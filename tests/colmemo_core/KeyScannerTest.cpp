@@ -234,12 +234,12 @@ protected:
 };
 
 TEST_F(DrawEventTest, MovesTheHandlersRangesToFromAndFillsInTheLayer) {
-    const char* seenFrom = nullptr;
+    std::string textAtFromPos;
     TColorRule* seenSender = nullptr;
     memo_.SetOnDraw([&](TColorRule& sender, const char* fromPos, std::span<TKeyDescr> a,
                         std::int32_t& itemsCount) {
         seenSender = &sender;
-        seenFrom = fromPos;
+        textAtFromPos = fromPos;
         EXPECT_EQ(a.size(), 2u);
         a[0] = {0, 3, clBlue, 0, true};
         a[1] = {5, 5, clNavy, 9, false};
@@ -249,8 +249,7 @@ TEST_F(DrawEventTest, MovesTheHandlersRangesToFromAndFillsInTheLayer) {
     EXPECT_THAT(result.ranges, testing::ElementsAre(TKeyDescr{100, 103, clBlue, 3, false},
                                                     TKeyDescr{105, 105, clNavy, 9, false}));
     EXPECT_EQ(seenSender, &rule_);
-    ASSERT_NE(seenFrom, nullptr);
-    EXPECT_EQ(std::string(seenFrom), std::string(20, ' ')) << "FromPos points at From";
+    EXPECT_EQ(textAtFromPos, std::string(20, ' ')) << "FromPos points at From";
     EXPECT_EQ(memo_.MinKeyPos(), 100);
     EXPECT_EQ(memo_.MaxKeyPos(), 105);
 }
