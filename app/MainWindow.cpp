@@ -1,0 +1,441 @@
+#include "app/MainWindow.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "ColMemo/ColMemo.h"
+#include "app/Dialogs.h"
+#include "app/FileKinds.h"
+#include "app/PaneText.h"
+#include "app/Settings.h"
+#include "app/Shell.h"
+#include "convert/AtomicFile.h"
+#include "convert/WebPage.h"
+
+namespace scribolt {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Quorvel Scribolt");
+const QString kAddress = QString::fromUtf8(kMakerAddress.data(), qsizetype(kMakerAddress.size()));
+
+// Shows the busy cursor while a long operation runs.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+bool IsNormalState(Qt::WindowStates states) {
+    return !(states & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+}  // namespace
+
+TForm1::TForm1(Dialogs& dialogs, Shell& shell, Places places, const QStringList& parameters,
+               QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), shell_(shell), places_(std::move(places)) {
+    BuildControls();
+    ConnectHandlers();
+    FormCreate(parameters);
+}
+
+TForm1::~TForm1() = default;
+
+template <typename Handler>
+bool TForm1::Guard(Handler&& handler) {
+    // No exception may cross into Qt's event loop: the handler ends, the user reads why, and the
+    // window goes on.
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        dialogs_.Error(this, QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+// --- Controls ----------------------------------------------------------------------------------
+
+void TForm1::BuildControls() {
+    setObjectName("Form1");
+    setWindowTitle(kCaption);
+
+    input = new QPlainTextEdit;
+    input->setObjectName("input");
+    input->setFont(QFont("Verdana", 8));
+    input->setToolTip("Write or Paste Text, or Drop Text File Here");
+    input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    input->setTabChangesFocus(true);
+
+    output = new TColorMemo;
+    output->setObjectName("output");
+    output->setFont(QFont("Verdana", 10));
+    output->setTabChangesFocus(true);
+    output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The designed window leaves the result pane about two lines under a source pane of 89
+    // pixels; the scroll bar's own minimum must not take that room.
+    output->setMinimumHeight(2 * output->fontMetrics().height());
+
+    Splitter1 = new QSplitter(Qt::Vertical);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(input);
+    Splitter1->addWidget(output);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({89, 1});
+
+    Panel1 = new QFrame;
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setMinimumHeight(20);
+    auto* bar = new QHBoxLayout(Panel1);
+    bar->setContentsMargins(3, 2, 3, 2);
+    bar->setSpacing(4);
+
+    OpenF = AddBarButton("OpenF", "Open &File",
+                         "Open a Text File, But you can Also Drop a File or Paste Text.", 55);
+    Button1 = AddBarButton("Button1", "Make &Web Page", "Click to Convert from Text to HTML", 90);
+    bCopy =
+        AddBarButton("bCopy", "&Copy Result", "Copy Result for Pasting into Other Programs", 65);
+    SaveB = AddBarButton("SaveB", "&Save Result", "Save Result as an HTML File", 65);
+    Preview = AddBarButton("Preview", "Preview", "Click to Display Result in Your Browser", 45);
+    bCopy->setEnabled(false);
+    SaveB->setEnabled(false);
+    Preview->setEnabled(false);
+
+    Label1 = new QLabel(kAddress);
+    Label1->setObjectName("Label1");
+    QFont labelFont("Verdana", 8);
+    labelFont.setBold(true);
+    labelFont.setUnderline(true);
+    Label1->setFont(labelFont);
+    QPalette labelPalette = Label1->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::blue);
+    Label1->setPalette(labelPalette);
+    Label1->setCursor(Qt::BusyCursor);
+    Label1->setToolTip("Check for Updates");
+    Label1->setMinimumWidth(121);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->addStretch(1);
+    bar->addWidget(Label1);
+
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(Splitter1, 1);
+    column->addWidget(Panel1);
+    setCentralWidget(central);
+
+    setTabOrder(input, Button1);
+    setTabOrder(Button1, bCopy);
+    setTabOrder(bCopy, SaveB);
+    setTabOrder(SaveB, OpenF);
+    setTabOrder(OpenF, Preview);
+    setTabOrder(Preview, output);
+
+    // A file dropped on a pane is opened, never inserted as text. Drags arrive at the panes'
+    // viewports, and the window sees them first.
+    input->viewport()->installEventFilter(this);
+    output->viewport()->installEventFilter(this);
+    Label1->installEventFilter(this);
+}
+
+// The listed widths are minimums: a caption in the desktop's font may need more.
+QPushButton* TForm1::AddBarButton(const QString& name, const QString& caption, const QString& hint,
+                                  int minimumWidth) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setMinimumWidth(qMax(minimumWidth, button->sizeHint().width()));
+    button->setAutoDefault(false);
+    Panel1->layout()->addWidget(button);
+    return button;
+}
+
+void TForm1::ConnectHandlers() {
+    const auto onClick = [this](QPushButton* button, auto handler) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { Guard(handler); });
+    };
+    onClick(OpenF, [this] { OpenFClick(); });
+    onClick(Button1, [this] { Button1Click(); });
+    onClick(bCopy, [this] { bCopyClick(); });
+    onClick(SaveB, [this] { SaveBClick(); });
+    onClick(Preview, [this] { PreviewClick(); });
+}
+
+// --- Start-up, activation, shutdown ------------------------------------------------------------
+
+void TForm1::FormCreate(const QStringList& parameters) {
+    const Settings settings = ReadSettings(places_.settingsFile, places_.homeFolder);
+    move(settings.left, settings.top);
+    resize(settings.width, settings.height);
+    openFolder_ = settings.openFolder;
+    saveFolder_ = settings.saveFolder;
+    setAcceptDrops(true);
+
+    if (parameters.isEmpty()) {
+        return;
+    }
+    // Made absolute so that the caption and the remembered folder name the file wherever the
+    // program was started from.
+    const QString& given = parameters.constFirst();
+    parameter_ = given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+    Guard([this] { OpenParameter(*parameter_); });
+}
+
+void TForm1::OpenParameter(const QString& path) {
+    switch (KindOf(path)) {
+        case FileKind::Text:
+            LoadPaneFile(*input, path);
+            Button1Click();
+            ShowFileInCaption(path);
+            saveFolder_ = FolderOf(path);
+            break;
+        case FileKind::Page:
+            LoadPaneFile(*output, path);
+            ShowFileInCaption(path);
+            saveFolder_ = FolderOf(path);
+            proposedSaveName_ = NameOf(path);
+            EnableResultButtons();
+            break;
+        case FileKind::Other:
+            break;
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        // Queued, so that the message box comes after the window is on screen.
+        QMetaObject::invokeMethod(
+            this, [this] { FormActivate(); }, Qt::QueuedConnection);
+    }
+}
+
+// Runs after the first show and after each of the window's own message boxes (the exit prompt,
+// the "Browser not Found." warning); not when another program gives the focus back.
+void TForm1::FormActivate() {
+    if (parameter_) {
+        dialogs_.Information(this, *parameter_ + " Open as Web Page.");
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A failed save from the exit prompt keeps the window open, so the page is not lost.
+    event->setAccepted(Guard([this] { FormClose(); }));
+}
+
+void TForm1::FormClose() {
+    if (output->document()->isModified()) {
+        const bool save = dialogs_.Question(this, "Save, then Exit?", true);
+        FormActivate();
+        if (save) {
+            SaveBClick();
+        }
+    }
+    if (QFile::exists(places_.previewFile)) {
+        QFile::remove(places_.previewFile);
+    }
+    // A minimised or maximised window keeps the place and size of an earlier close. Settings
+    // that cannot be written are reported, but must not keep the user from leaving.
+    if (IsNormalState(windowState())) {
+        Guard([this] { SaveSettings(); });
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+void TForm1::SaveSettings() {
+    Settings settings;
+    settings.left = x();
+    settings.top = y();
+    settings.width = width();
+    settings.height = height();
+    settings.openFolder = openFolder_;
+    settings.saveFolder = saveFolder_;
+    WriteSettings(places_.settingsFile, settings);
+}
+
+// --- Dropped files and the address label -------------------------------------------------------
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    HandleFileDrop(event->mimeData(), event);
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    HandleFileDrop(event->mimeData(), event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            if (watched != Label1) {
+                return HandleFileDrop(static_cast<QDropEvent*>(event)->mimeData(), event);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (watched == Label1 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                Guard([this] { Label1Click(); });
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Takes a drag whose first item is a local file; text and web links are left to the panes.
+bool TForm1::HandleFileDrop(const QMimeData* mime, QEvent* event) {
+    const QList<QUrl> urls = mime->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
+        event->ignore();
+        return false;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        const QString path = urls.constFirst().toLocalFile();
+        Guard([this, &path] { WMDropFiles(path); });
+    }
+    return true;
+}
+
+// Only the first dropped file counts. It is loaded, not converted.
+void TForm1::WMDropFiles(const QString& path) {
+    if (path.isEmpty()) {
+        return;
+    }
+    switch (KindOf(path)) {
+        case FileKind::Text:
+            LoadPaneFile(*input, path);
+            break;
+        case FileKind::Page:
+            LoadPaneFile(*output, path);
+            EnableResultButtons();
+            break;
+        case FileKind::Other:
+            return;
+    }
+    ShowFileInCaption(path);
+    saveFolder_ = FolderOf(path);
+    proposedSaveName_ = path;
+}
+
+void TForm1::Label1Click() {
+    shell_.Open(QUrl("http://" + kAddress));
+}
+
+// --- The conversion and the result buttons -----------------------------------------------------
+
+void TForm1::Button1Click() {
+    const BusyCursor busy;
+    const std::string source = PaneSystemText(*input);
+    const WebPage web = MakeWebPage(source);
+    if (web.source != source) {
+        SetPaneText(*input, web.source);
+    }
+    SetPaneText(*output, web.page);
+    EnableResultButtons();
+    output->document()->setModified(true);
+}
+
+void TForm1::OpenFClick() {
+    const std::optional<QString> path =
+        dialogs_.OpenFileName(this, {openFolder_, {}, {"Text (DOS,ASCII) (*.txt)"}});
+    if (!path) {
+        return;
+    }
+    {
+        const BusyCursor busy;
+        LoadPaneFile(*input, *path);
+    }
+    openFolder_ = FolderOf(*path);
+    ShowFileInCaption(*path);
+}
+
+void TForm1::SaveBClick() {
+    const std::optional<QString> path = AskSavePath();
+    if (!path) {
+        return;
+    }
+    WriteFileAtomically(LocalPath(*path), PaneSystemText(*output));
+    saveFolder_ = FolderOf(*path);
+    proposedSaveName_ = *path;
+    ShowFileInCaption(*path);
+    SaveClose();
+}
+
+// The save dialog's answer with the default extension added. Replacing an existing file needs
+// a Yes; a No shows the dialog again.
+std::optional<QString> TForm1::AskSavePath() {
+    FileDialogRequest request{
+        saveFolder_, proposedSaveName_, {"Web (HTML) (*.html)", "Text (TXT,DOS,ASC) (*.txt)"}};
+    while (const std::optional<QString> chosen = dialogs_.SaveFileName(this, request)) {
+        const QString path = WithDefaultExtension(*chosen, "htm");
+        if (!QFileInfo::exists(path) ||
+            dialogs_.Question(this, path + " already exists.\nDo you want to replace it?", false)) {
+            return path;
+        }
+        request.folder = FolderOf(path);
+        request.proposedName = path;
+    }
+    return std::nullopt;
+}
+
+// Clears the modified mark once the result is safely in a file; a cancelled dialog leaves it, so
+// closing still asks about the unsaved page.
+void TForm1::SaveClose() {
+    output->document()->setModified(false);
+}
+
+void TForm1::bCopyClick() {
+    output->selectAll();
+    QGuiApplication::clipboard()->setText(PaneText(*output));
+}
+
+void TForm1::PreviewClick() {
+    QDir().mkpath(FolderOf(places_.previewFile));
+    WriteFileAtomically(LocalPath(places_.previewFile), PaneSystemText(*output));
+    if (!shell_.Open(QUrl::fromLocalFile(places_.previewFile))) {
+        dialogs_.Warning(this, "Browser not Found.\nPreview Impossible.");
+        FormActivate();
+    }
+}
+
+// --- Window state ------------------------------------------------------------------------------
+
+void TForm1::ShowFileInCaption(const QString& path) {
+    setWindowTitle(places_.programPath + u' ' + path);
+}
+
+void TForm1::EnableResultButtons() {
+    bCopy->setEnabled(true);
+    SaveB->setEnabled(true);
+    Preview->setEnabled(true);
+}
+
+}  // namespace scribolt

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "app/Places.h"
+
+class QFrame;
+class QLabel;
+class QMimeData;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+
+namespace scribolt {
+
+class Dialogs;
+class Shell;
+class TColorMemo;
+
+// The main window: the source pane `input`, the result pane `output` and the button bar `Panel1`.
+// Controls carry their design names as object names. Every handler runs inside Guard, so a failed
+// file operation shows its message in an error box and the window goes on.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Runs FormCreate: reads the settings and handles the first of `parameters` (the command-line
+    // parameters after the program's name).
+    TForm1(Dialogs& dialogs, Shell& shell, Places places, const QStringList& parameters,
+           QWidget* parent = nullptr);
+    ~TForm1() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    QPushButton* AddBarButton(const QString& name, const QString& caption, const QString& hint,
+                              int minimumWidth);
+    void ConnectHandlers();
+
+    void FormCreate(const QStringList& parameters);
+    void OpenParameter(const QString& path);
+    void FormActivate();
+    void FormClose();
+    void WMDropFiles(const QString& path);
+    void Label1Click();
+
+    void Button1Click();
+    void OpenFClick();
+    void SaveBClick();
+    void bCopyClick();
+    void PreviewClick();
+    void SaveClose();
+
+    // Runs a handler; a failure is shown in the error box. True when it ran to its end.
+    template <typename Handler>
+    bool Guard(Handler&& handler);
+
+    std::optional<QString> AskSavePath();
+    void ShowFileInCaption(const QString& path);
+    void EnableResultButtons();
+    bool HandleFileDrop(const QMimeData* mime, QEvent* event);
+    void SaveSettings();
+
+    Dialogs& dialogs_;
+    Shell& shell_;
+    const Places places_;
+
+    QPlainTextEdit* input = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    TColorMemo* output = nullptr;
+    QFrame* Panel1 = nullptr;
+    QPushButton* OpenF = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* bCopy = nullptr;
+    QPushButton* SaveB = nullptr;
+    QPushButton* Preview = nullptr;
+    QLabel* Label1 = nullptr;
+
+    QString openFolder_;
+    QString saveFolder_;
+    QString proposedSaveName_;
+    // The first command-line parameter, made absolute; set when the program got one.
+    std::optional<QString> parameter_;
+    bool shown_ = false;
+};
+
+}  // namespace scribolt

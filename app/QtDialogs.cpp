@@ -1,0 +1,57 @@
+#include "app/QtDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace scribolt {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quorvel Scribolt");
+
+std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                     QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, QString(), request.folder);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters(request.filters);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.proposedName.isEmpty()) {
+        dialog.selectFile(request.proposedName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const FileDialogRequest& request) {
+    return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const FileDialogRequest& request) {
+    return RunFileDialog(parent, request, QFileDialog::AcceptSave);
+}
+
+bool QtDialogs::Question(QWidget* parent, const QString& text, bool yesIsDefault) {
+    const auto defaultButton = yesIsDefault ? QMessageBox::Yes : QMessageBox::No;
+    return QMessageBox::question(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+                                 defaultButton) == QMessageBox::Yes;
+}
+
+void QtDialogs::Information(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, kTitle, text);
+}
+
+void QtDialogs::Warning(QWidget* parent, const QString& text) {
+    QMessageBox::warning(parent, kTitle, text);
+}
+
+void QtDialogs::Error(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, kTitle, text);
+}
+
+}  // namespace scribolt

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+namespace scribolt {
+
+// Dialogs as Qt shows them: the desktop's native file dialogs and QMessageBox.
+class QtDialogs final : public Dialogs {
+public:
+    std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    bool Question(QWidget* parent, const QString& text, bool yesIsDefault) override;
+    void Information(QWidget* parent, const QString& text) override;
+    void Warning(QWidget* parent, const QString& text) override;
+    void Error(QWidget* parent, const QString& text) override;
+};
+
+}  // namespace scribolt

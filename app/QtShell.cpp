@@ -1,0 +1,12 @@
+#include "app/QtShell.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace scribolt {
+
+bool QtShell::Open(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+}  // namespace scribolt

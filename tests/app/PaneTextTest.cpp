@@ -1,0 +1,63 @@
+#include "app/PaneText.h"
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "convert/FileError.h"
+
+namespace scribolt {
+namespace {
+
+// Pane text goes out byte for byte as it came in: the result is saved from it.
+TEST(PaneText, SystemTextSurvivesThePane) {
+    const std::string cases[] = {
+        "",
+        "one line",
+        "two\r\nlines\r\n",
+        "\r\n\r\nleading blank lines",
+        "no-break\xA0space, euro \x80, e acute \xE9, controls \x81\x9D",
+        "tab\there\r\n  indented\r\n",
+    };
+    QPlainTextEdit pane;
+    for (const std::string& text : cases) {
+        SetPaneText(pane, text);
+        EXPECT_EQ(PaneSystemText(pane), text);
+    }
+}
+
+TEST(PaneText, TypedTextLeavesAsSystemText) {
+    QPlainTextEdit pane;
+    QTextCursor cursor(pane.document());
+    cursor.insertText("first");
+    cursor.insertText(QString(QChar::LineSeparator));  // Shift+Enter
+    cursor.insertText(QString::fromUtf8("second\n\u2014 \u0416"));
+    EXPECT_EQ(PaneSystemText(pane), "first\r\nsecond\r\n\x97 &#1046;");
+    EXPECT_EQ(PaneText(pane), QString::fromUtf8("first\nsecond\n\u2014 \u0416"));
+}
+
+TEST(PaneText, LoadingClearsTheModifiedMarkAndAFailedLoadKeepsThePane) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPlainTextEdit pane;
+    pane.setPlainText("kept");
+    pane.document()->setModified(true);
+
+    EXPECT_THROW(LoadPaneFile(pane, dir.filePath("missing.txt")), FileError);
+    EXPECT_EQ(pane.toPlainText(), "kept");
+    EXPECT_TRUE(pane.document()->isModified());
+
+    QFile file(dir.filePath("lone breaks.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a\rb\nc");
+    file.close();
+    LoadPaneFile(pane, file.fileName());
+    EXPECT_EQ(PaneSystemText(pane), "a\r\nb\r\nc");
+    EXPECT_FALSE(pane.document()->isModified());
+}
+
+}  // namespace
+}  // namespace scribolt

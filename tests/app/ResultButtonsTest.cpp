@@ -1,0 +1,236 @@
+// The conversion button and the result buttons: Open File, Save Result, Copy Result, Preview.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextCursor>
+
+#include "app/FileKinds.h"
+#include "convert/WebPage.h"
+#include "tests/app/WindowFixture.h"
+
+namespace scribolt::testing {
+namespace {
+
+class ResultButtonsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form_ = Start();
+        Show(*form_);
+    }
+
+    void Convert(const QString& source) {
+        Pane(*form_, "input")->setPlainText(source);
+        Button(*form_, "Button1")->click();
+    }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+// --- Make Web Page -----------------------------------------------------------------------------
+
+TEST_F(ResultButtonsTest, ConversionFillsTheResultAndEnablesTheButtons) {
+    Convert("Title line.\nBody at me@host.org");
+    EXPECT_EQ(OutputText(*form_), MakeWebPage("Title line.\r\nBody at me@host.org").page);
+    EXPECT_EQ(InputText(*form_), "Title line.\r\nBody at me@host.org");
+    EXPECT_TRUE(OutputModified(*form_));
+    EXPECT_TRUE(ResultButtonsEnabled(*form_));
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(ResultButtonsTest, EmptyFirstLineGetsTheVisitLineInTheSourcePane) {
+    for (const char* source : {"", "\nsecond"}) {
+        SCOPED_TRACE(source);
+        Convert(source);
+        const std::string expected =
+            "Visit www.quorvel.example" + std::string(*source ? "\r\nsecond" : "");
+        EXPECT_EQ(InputText(*form_), expected);
+        EXPECT_EQ(OutputText(*form_), MakeWebPage(expected).page);
+    }
+}
+
+TEST_F(ResultButtonsTest, CharactersBeyondWindows1252BecomeReferences) {
+    Convert(QString::fromUtf8("Caf\u00e9 \u0416"));
+    EXPECT_EQ(OutputText(*form_), MakeWebPage("Caf\xE9 &#1046;").page);
+}
+
+TEST_F(ResultButtonsTest, ConversionIsOneUndoableChangeOfTheResultPane) {
+    QPlainTextEdit* output = Pane(*form_, "output");
+    int changes = 0;
+    QObject::connect(output, &QPlainTextEdit::textChanged, [&] { ++changes; });
+    Convert("One.");
+    EXPECT_EQ(changes, 1);
+}
+
+// --- Open File ---------------------------------------------------------------------------------
+
+TEST_F(ResultButtonsTest, OpenLoadsAnyExtensionIntoTheSourcePaneWithoutConverting) {
+    const QString path = WriteFile("notes.md", "# Notes\nline\r");
+    dialogs_.fileAnswers = {path};
+    Button(*form_, "OpenF")->click();
+    EXPECT_EQ(InputText(*form_), "# Notes\r\nline\r\n");
+    EXPECT_EQ(OutputText(*form_), "");
+    EXPECT_EQ(form_->windowTitle(), places_.programPath + " " + path);
+
+    // The next dialog starts where the file was.
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form_, "OpenF")->click();
+    const auto requests = dialogs_.Requests(Kind::Open);
+    EXPECT_EQ(requests.at(1).folder, dir_.path() + "/");
+    EXPECT_EQ(requests.at(1).filters, QStringList{"Text (DOS,ASCII) (*.txt)"});
+}
+
+TEST_F(ResultButtonsTest, CancelledOpenChangesNothing) {
+    Pane(*form_, "input")->setPlainText("mine");
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form_, "OpenF")->click();
+    EXPECT_EQ(InputText(*form_), "mine");
+    EXPECT_EQ(form_->windowTitle(), "Quorvel Scribolt");
+}
+
+TEST_F(ResultButtonsTest, UnreadableOpenShowsTheErrorAndKeepsTheSource) {
+    Pane(*form_, "input")->setPlainText("mine");
+    for (const QString& path : {Path("missing.txt"), dir_.path()}) {
+        dialogs_.fileAnswers = {path};
+        Button(*form_, "OpenF")->click();
+        EXPECT_EQ(dialogs_.Texts(Kind::Error).last(), "Cannot open file " + path);
+        EXPECT_EQ(InputText(*form_), "mine");
+        EXPECT_EQ(form_->windowTitle(), "Quorvel Scribolt");
+    }
+}
+
+// --- Save Result -------------------------------------------------------------------------------
+
+TEST_F(ResultButtonsTest, SaveWritesThePaneBytesAddsTheDefaultExtensionAndClearsTheMark) {
+    Convert("Saved.");
+    Pane(*form_, "output")->appendPlainText(QString::fromUtf8("\u00a0\u20ac"));
+    const std::string bytes = OutputText(*form_);
+    dialogs_.fileAnswers = {Path("page")};
+    Button(*form_, "SaveB")->click();
+
+    const QString written = Path("page.htm");
+    EXPECT_EQ(ReadFile(written), bytes);
+    EXPECT_FALSE(OutputModified(*form_));
+    EXPECT_EQ(form_->windowTitle(), places_.programPath + " " + written);
+    const FileDialogRequest request = dialogs_.Requests(Kind::Save).at(0);
+    EXPECT_EQ(request.folder, places_.homeFolder);
+    EXPECT_EQ(request.filters, QStringList({"Web (HTML) (*.html)", "Text (TXT,DOS,ASC) (*.txt)"}));
+}
+
+TEST_F(ResultButtonsTest, CancelledSaveWritesNothingAndKeepsTheMark) {
+    Convert("Unsaved.");
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form_, "SaveB")->click();
+    EXPECT_TRUE(OutputModified(*form_));
+    EXPECT_EQ(form_->windowTitle(), "Quorvel Scribolt");
+}
+
+TEST_F(ResultButtonsTest, ReplacingAFileNeedsAYes) {
+    const std::string source = "my own words\r\n";
+    const QString path = WriteFile("words.txt", source);
+    DropFiles(Pane(*form_, "input")->viewport(), {path});
+    Button(*form_, "Button1")->click();
+
+    // No: the dialog comes back with the same name, and cancelling leaves the file alone.
+    dialogs_.fileAnswers = {path, std::nullopt};
+    dialogs_.questionAnswers = {false};
+    Button(*form_, "SaveB")->click();
+    EXPECT_EQ(dialogs_.Texts(Kind::Question),
+              QStringList{path + " already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(dialogs_.Requests(Kind::Save).at(1).proposedName, path);
+    EXPECT_EQ(ReadFile(path), source);
+    EXPECT_TRUE(OutputModified(*form_));
+
+    // Yes: replaced.
+    dialogs_.fileAnswers = {path};
+    dialogs_.questionAnswers = {true};
+    Button(*form_, "SaveB")->click();
+    EXPECT_EQ(ReadFile(path), MakeWebPage(source).page);
+    EXPECT_FALSE(OutputModified(*form_));
+}
+
+TEST_F(ResultButtonsTest, UnwritableTargetShowsTheErrorAndKeepsTheMark) {
+    Convert("Kept.");
+    const QString target = WriteFile("a file", "") + "/page.html";
+    dialogs_.fileAnswers = {target};
+    Button(*form_, "SaveB")->click();
+    ASSERT_EQ(dialogs_.Texts(Kind::Error).size(), 1);
+    EXPECT_TRUE(dialogs_.Texts(Kind::Error)[0].endsWith(target))
+        << dialogs_.Texts(Kind::Error)[0].toStdString();
+    EXPECT_TRUE(OutputModified(*form_));
+    EXPECT_EQ(form_->windowTitle(), "Quorvel Scribolt");
+
+    // The next save still starts in the old folder.
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form_, "SaveB")->click();
+    EXPECT_EQ(dialogs_.Requests(Kind::Save).at(1).folder, places_.homeFolder);
+}
+
+// --- Copy Result -------------------------------------------------------------------------------
+
+TEST_F(ResultButtonsTest, CopyPutsTheWholeResultOnTheClipboardAndSelectsIt) {
+    Convert("Copied.\nTwo lines.");
+    QPlainTextEdit* output = Pane(*form_, "output");
+    output->moveCursor(QTextCursor::Start);
+    Button(*form_, "bCopy")->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), PaneText(*output));
+    EXPECT_EQ(output->textCursor().selectedText().size(), output->document()->characterCount() - 1);
+}
+
+// --- Preview -----------------------------------------------------------------------------------
+
+TEST_F(ResultButtonsTest, PreviewWritesThePreviewFileAndOpensIt) {
+    Convert("First.");
+    Button(*form_, "Preview")->click();
+    EXPECT_EQ(ReadFile(places_.previewFile), OutputText(*form_));
+    ASSERT_EQ(shell_.opened.size(), 1u);
+    EXPECT_EQ(shell_.opened[0], QUrl::fromLocalFile(places_.previewFile));
+
+    Convert("Second.");
+    Button(*form_, "Preview")->click();
+    EXPECT_EQ(ReadFile(places_.previewFile), MakeWebPage("Second.").page);
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(ResultButtonsTest, PreviewIntoAMissingPrivateFolderCreatesIt) {
+    places_.previewFile = Path("runtime/scribolt/temp.html");
+    auto form = Start();
+    Pane(*form, "input")->setPlainText("Private.");
+    Button(*form, "Button1")->click();
+    Button(*form, "Preview")->click();
+    EXPECT_EQ(ReadFile(places_.previewFile), MakeWebPage("Private.").page);
+}
+
+TEST_F(ResultButtonsTest, FailingShellShowsTheBrowserWarning) {
+    Convert("No browser.");
+    shell_.succeeds = false;
+    Button(*form_, "Preview")->click();
+    EXPECT_EQ(dialogs_.Texts(Kind::Warning),
+              QStringList{"Browser not Found.\nPreview Impossible."});
+}
+
+TEST_F(ResultButtonsTest, UnwritablePreviewShowsTheErrorAndStartsNoBrowser) {
+    places_.previewFile = WriteFile("plain file", "") + "/temp.html";
+    auto form = Start();
+    Pane(*form, "input")->setPlainText("Nowhere.");
+    Button(*form, "Button1")->click();
+    Button(*form, "Preview")->click();
+    EXPECT_EQ(dialogs_.Texts(Kind::Error).size(), 1);
+    EXPECT_TRUE(shell_.opened.empty());
+}
+
+class ActivationTest : public WindowTest {};
+
+TEST_F(ActivationTest, BrowserWarningIsFollowedByTheActivationMessage) {
+    const QString path = WriteFile("notes.txt", "Started.");
+    auto form = Start({path});
+    Show(*form);
+    shell_.succeeds = false;
+    Button(*form, "Preview")->click();
+    EXPECT_EQ(dialogs_.Kinds(),
+              (std::vector<Kind>{Kind::Information, Kind::Warning, Kind::Information}));
+    EXPECT_EQ(dialogs_.Texts(Kind::Information).last(), path + " Open as Web Page.");
+}
+
+}  // namespace
+}  // namespace scribolt::testing

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QUrl>
+#include <deque>
+#include <vector>
+
+#include "app/Dialogs.h"
+#include "app/Shell.h"
+
+namespace scribolt::testing {
+
+// Answers the window's dialogs from a script and records every one shown. A dialog with no
+// scripted answer fails the test and is cancelled.
+class ScriptedDialogs final : public Dialogs {
+public:
+    enum class Kind { Open, Save, Question, Information, Warning, Error };
+    struct Shown {
+        Kind kind;
+        QString text;               // message boxes
+        FileDialogRequest request;  // file dialogs
+    };
+
+    std::deque<std::optional<QString>> fileAnswers;  // nothing means Cancel
+    std::deque<bool> questionAnswers;                // true means Yes
+    std::vector<Shown> shown;
+
+    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
+        return FileAnswer(Kind::Open, request);
+    }
+    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest& request) override {
+        return FileAnswer(Kind::Save, request);
+    }
+    bool Question(QWidget*, const QString& text, bool) override {
+        shown.push_back({Kind::Question, text, {}});
+        if (questionAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return false;
+        }
+        const bool answer = questionAnswers.front();
+        questionAnswers.pop_front();
+        return answer;
+    }
+    void Information(QWidget*, const QString& text) override {
+        shown.push_back({Kind::Information, text, {}});
+    }
+    void Warning(QWidget*, const QString& text) override {
+        shown.push_back({Kind::Warning, text, {}});
+    }
+    void Error(QWidget*, const QString& text) override { shown.push_back({Kind::Error, text, {}}); }
+
+    QStringList Texts(Kind kind) const {
+        QStringList texts;
+        for (const Shown& each : shown) {
+            if (each.kind == kind) {
+                texts << each.text;
+            }
+        }
+        return texts;
+    }
+    std::vector<FileDialogRequest> Requests(Kind kind) const {
+        std::vector<FileDialogRequest> requests;
+        for (const Shown& each : shown) {
+            if (each.kind == kind) {
+                requests.push_back(each.request);
+            }
+        }
+        return requests;
+    }
+    std::vector<Kind> Kinds() const {
+        std::vector<Kind> kinds;
+        for (const Shown& each : shown) {
+            kinds.push_back(each.kind);
+        }
+        return kinds;
+    }
+
+private:
+    std::optional<QString> FileAnswer(Kind kind, const FileDialogRequest& request) {
+        shown.push_back({kind, {}, request});
+        if (fileAnswers.empty()) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return std::nullopt;
+        }
+        std::optional<QString> answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+};
+
+// Records what the window asked the desktop to open; answers with `succeeds`.
+class FakeShell final : public Shell {
+public:
+    bool succeeds = true;
+    std::vector<QUrl> opened;
+
+    bool Open(const QUrl& url) override {
+        opened.push_back(url);
+        return succeeds;
+    }
+};
+
+}  // namespace scribolt::testing

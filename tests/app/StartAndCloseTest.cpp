@@ -1,0 +1,395 @@
+// Start-up, settings, the command-line parameter, dropped files, the activation message and
+// closing the window.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+
+#include "app/FileKinds.h"
+#include "app/Settings.h"
+#include "convert/WebPage.h"
+#include "tests/app/WindowFixture.h"
+
+namespace scribolt::testing {
+namespace {
+
+const std::string kText = "Notes.\r\nSecond line.1 here\r\n";
+
+class StartTest : public WindowTest {};
+
+TEST_F(StartTest, FirstRunOpensAtTheDesignedPlaceWithDialogsInTheHomeFolder) {
+    auto form = Start();
+    Show(*form);
+    EXPECT_EQ(form->pos(), QPoint(100, 100));
+    EXPECT_GE(form->width(), 509);
+    EXPECT_GE(form->height(), 165);
+    EXPECT_EQ(form->windowTitle(), "Quorvel Scribolt");
+    EXPECT_FALSE(ResultButtonsEnabled(*form));
+    EXPECT_TRUE(dialogs_.shown.empty()) << "no parameter, no message";
+
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form, "OpenF")->click();
+    ASSERT_EQ(dialogs_.Requests(Kind::Open).size(), 1u);
+    EXPECT_EQ(dialogs_.Requests(Kind::Open)[0].folder, places_.homeFolder);
+}
+
+TEST_F(StartTest, SettingsGivePlaceSizeAndFolders) {
+    QSettings ini(places_.settingsFile, QSettings::IniFormat);
+    ini.setValue("window/left", 30);
+    ini.setValue("window/top", 40);
+    ini.setValue("window/width", 700);
+    ini.setValue("window/height", 500);
+    ini.setValue("dir/open", "/srv/in/");
+    ini.setValue("dir/save", "/srv/out/");
+    ini.sync();
+
+    auto form = Start();
+    Show(*form);
+    EXPECT_EQ(form->pos(), QPoint(30, 40));
+    EXPECT_EQ(form->size(), QSize(700, 500));
+
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form, "OpenF")->click();
+    ASSERT_EQ(dialogs_.Requests(Kind::Open).size(), 1u);
+    EXPECT_EQ(dialogs_.Requests(Kind::Open)[0].folder, "/srv/in/");
+}
+
+TEST_F(StartTest, TextFileParameterIsConvertedBeforeTheFirstShow) {
+    const QString path = WriteFile("notes.txt", kText);
+    auto form = Start({path});
+
+    EXPECT_EQ(OutputText(*form), MakeWebPage(kText).page);
+    EXPECT_TRUE(OutputModified(*form));
+    EXPECT_TRUE(ResultButtonsEnabled(*form));
+    EXPECT_EQ(form->windowTitle(), places_.programPath + " " + path);
+    EXPECT_TRUE(dialogs_.shown.empty()) << "the message waits for the window";
+
+    Show(*form);
+    EXPECT_EQ(dialogs_.Texts(Kind::Information), QStringList{path + " Open as Web Page."});
+
+    // The parameter's folder is where the page is saved.
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form, "SaveB")->click();
+    EXPECT_EQ(dialogs_.Requests(Kind::Save).at(0).folder, FolderOf(path));
+}
+
+TEST_F(StartTest, PageFileParameterIsLoadedCleanWithItsNameProposed) {
+    const std::string page = "<html>\r\n<b>kept as is.</b>\r\n";
+    const QString path = WriteFile("Page.HTML", page);
+    auto form = Start({path});
+    Show(*form);
+
+    EXPECT_EQ(OutputText(*form), page);
+    EXPECT_EQ(InputText(*form), "");
+    EXPECT_FALSE(OutputModified(*form));
+    EXPECT_TRUE(ResultButtonsEnabled(*form));
+    EXPECT_EQ(form->windowTitle(), places_.programPath + " " + path);
+    EXPECT_EQ(dialogs_.Texts(Kind::Information), QStringList{path + " Open as Web Page."});
+
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form, "SaveB")->click();
+    const FileDialogRequest request = dialogs_.Requests(Kind::Save).at(0);
+    EXPECT_EQ(request.folder, dir_.path() + "/");
+    EXPECT_EQ(request.proposedName, "Page.HTML");
+}
+
+TEST_F(StartTest, OtherKindLoadsNothingButStillShowsTheMessage) {
+    const QString path = WriteFile("letter.doc", "Dear.");
+    auto form = Start({path});
+    Show(*form);
+    EXPECT_EQ(InputText(*form), "");
+    EXPECT_EQ(OutputText(*form), "");
+    EXPECT_EQ(form->windowTitle(), "Quorvel Scribolt");
+    EXPECT_EQ(dialogs_.Texts(Kind::Information), QStringList{path + " Open as Web Page."});
+}
+
+TEST_F(StartTest, RelativeParameterIsTakenFromTheWorkingFolder) {
+    const QString path = WriteFile("NOTES.TXT", kText);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    auto form = Start({"NOTES.TXT"});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(OutputText(*form), MakeWebPage(kText).page);
+    EXPECT_EQ(form->windowTitle(), places_.programPath + " " + path);
+}
+
+TEST_F(StartTest, UnreadableParameterShowsTheErrorAndTheWindowOpens) {
+    const QString path = Path("missing.txt");
+    auto form = Start({path});
+    EXPECT_EQ(dialogs_.Texts(Kind::Error), QStringList{"Cannot open file " + path});
+    Show(*form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(OutputText(*form), "");
+    EXPECT_EQ(form->windowTitle(), "Quorvel Scribolt");
+    EXPECT_FALSE(ResultButtonsEnabled(*form));
+    EXPECT_EQ(dialogs_.Texts(Kind::Information), QStringList{path + " Open as Web Page."});
+}
+
+TEST_F(StartTest, ControlsCarryTheirCaptionsHintsAndTabOrder) {
+    auto form = Start();
+    Show(*form);
+    EXPECT_EQ(Button(*form, "Button1")->text(), "Make &Web Page");
+    EXPECT_EQ(Button(*form, "OpenF")->toolTip(),
+              "Open a Text File, But you can Also Drop a File or Paste Text.");
+    EXPECT_EQ(Pane(*form, "input")->toolTip(), "Write or Paste Text, or Drop Text File Here");
+
+    // Every caption fits its button in the desktop's font.
+    for (const char* name : {"OpenF", "Button1", "bCopy", "SaveB", "Preview"}) {
+        QPushButton* button = Button(*form, name);
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+    }
+
+    EXPECT_EQ(Pane(*form, "input")->height(), 89);
+}
+
+TEST_F(StartTest, TabRunsFromTheSourceThroughTheBarToTheResult) {
+    auto form = Start();
+    Show(*form);
+    Button(*form, "bCopy")->setEnabled(true);
+    Button(*form, "SaveB")->setEnabled(true);
+    Button(*form, "Preview")->setEnabled(true);
+    form->activateWindow();
+    Pane(*form, "input")->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited,
+              QStringList({"input", "Button1", "bCopy", "SaveB", "OpenF", "Preview", "output"}));
+    EXPECT_EQ(InputText(*form), "") << "Tab moves on, it types nothing";
+}
+
+TEST_F(StartTest, AddressLabelOpensTheMakersSite) {
+    auto form = Start();
+    Show(*form);
+    QTest::mouseClick(form->findChild<QWidget*>("Label1"), Qt::LeftButton);
+    ASSERT_EQ(shell_.opened.size(), 1u);
+    EXPECT_EQ(shell_.opened[0], QUrl("http://www.quorvel.example"));
+}
+
+// --- Dropped files -----------------------------------------------------------------------------
+
+class DropTest : public WindowTest {
+protected:
+    // Where a user can drop: on either pane or on the window's bar.
+    std::vector<std::pair<const char*, QWidget*>> Targets(TForm1& form) {
+        return {{"input", Pane(form, "input")->viewport()},
+                {"output", Pane(form, "output")->viewport()},
+                {"window", &form}};
+    }
+};
+
+TEST_F(DropTest, TextFileIsLoadedNotConvertedAndItsPathProposed) {
+    const QString path = WriteFile("dropped.txt", kText);
+    auto form = Start();
+    Show(*form);
+    for (auto [name, target] : Targets(*form)) {
+        SCOPED_TRACE(name);
+        Pane(*form, "input")->clear();
+        Pane(*form, "output")->setPlainText("earlier result");
+        DropFiles(target, {path});
+        EXPECT_EQ(InputText(*form), kText);
+        EXPECT_EQ(OutputText(*form), "earlier result");
+        EXPECT_EQ(form->windowTitle(), places_.programPath + " " + path);
+    }
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form, "Button1")->click();
+    Button(*form, "SaveB")->click();
+    EXPECT_EQ(dialogs_.Requests(Kind::Save).at(0).proposedName, path);
+}
+
+TEST_F(DropTest, PageFileGoesToTheResultPaneAndEnablesTheButtons) {
+    const std::string page = "<p>dropped page</p>\r\n";
+    for (const char* target : {"input", "output", "window"}) {
+        SCOPED_TRACE(target);
+        const QString path = WriteFile("page.htm", page);
+        auto form = Start();
+        Show(*form);
+        QWidget* where = std::string(target) == "window" ? static_cast<QWidget*>(form.get())
+                                                         : Pane(*form, target)->viewport();
+        DropFiles(where, {path});
+        EXPECT_EQ(OutputText(*form), page);
+        EXPECT_EQ(InputText(*form), "");
+        EXPECT_FALSE(OutputModified(*form));
+        EXPECT_TRUE(ResultButtonsEnabled(*form));
+    }
+}
+
+TEST_F(DropTest, OnlyTheFirstOfSeveralFilesCounts) {
+    const QString first = WriteFile("first.txt", "first");
+    const QString second = WriteFile("second.htm", "second");
+    auto form = Start();
+    Show(*form);
+    DropFiles(Pane(*form, "output")->viewport(), {first, second});
+    EXPECT_EQ(InputText(*form), "first");
+    EXPECT_EQ(OutputText(*form), "");
+}
+
+TEST_F(DropTest, OtherKindChangesNothing) {
+    const QString path = WriteFile("picture.png", "png");
+    auto form = Start();
+    Show(*form);
+    DropFiles(Pane(*form, "input")->viewport(), {path});
+    EXPECT_EQ(InputText(*form), "");
+    EXPECT_EQ(form->windowTitle(), "Quorvel Scribolt");
+}
+
+TEST_F(DropTest, LongPathIsTakenWhole) {
+    QString folder = dir_.path();
+    for (int i = 0; i < 6; ++i) {
+        folder += "/" + QString(40, QChar(u'a' + i));
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString relative = QDir(dir_.path()).relativeFilePath(folder) + "/long name.txt";
+    const QString path = WriteFile(relative, "deep");
+    ASSERT_GT(path.size(), 250);
+    auto form = Start();
+    Show(*form);
+    DropFiles(Pane(*form, "input")->viewport(), {path});
+    EXPECT_EQ(InputText(*form), "deep");
+    EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
+}
+
+TEST_F(DropTest, UnreadableFileShowsTheErrorAndKeepsThePanes) {
+    auto form = Start();
+    Show(*form);
+    Pane(*form, "input")->setPlainText("mine");
+    const QString path = Path("gone.txt");
+    DropFiles(Pane(*form, "input")->viewport(), {path});
+    EXPECT_EQ(dialogs_.Texts(Kind::Error), QStringList{"Cannot open file " + path});
+    EXPECT_EQ(InputText(*form), "mine");
+    EXPECT_EQ(form->windowTitle(), "Quorvel Scribolt");
+}
+
+// --- Closing -----------------------------------------------------------------------------------
+
+class CloseTest : public WindowTest {
+protected:
+    std::unique_ptr<TForm1> StartWithPage() {
+        auto form = Start();
+        Show(*form);
+        Pane(*form, "input")->setPlainText("Text.");
+        Button(*form, "Button1")->click();
+        return form;
+    }
+};
+
+TEST_F(CloseTest, YesSavesThePageThenCloses) {
+    auto form = StartWithPage();
+    const QString target = Path("saved.html");
+    dialogs_.questionAnswers = {true};
+    dialogs_.fileAnswers = {target};
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
+    EXPECT_EQ(ReadFile(target), MakeWebPage("Text.").page);
+    EXPECT_EQ(ReadSettings(places_.settingsFile, "").saveFolder, dir_.path() + "/");
+}
+
+TEST_F(CloseTest, YesThenCancelOrNoClosesWithoutSaving) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes, then cancel" : "No");
+        auto form = StartWithPage();
+        dialogs_.questionAnswers = {yes};
+        if (yes) {
+            dialogs_.fileAnswers = {std::nullopt};
+        }
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(dialogs_.fileAnswers.empty());
+        EXPECT_EQ(QDir(dir_.path()).entryList({"*.htm*"}, QDir::Files), QStringList());
+    }
+}
+
+TEST_F(CloseTest, CleanResultClosesWithoutAQuestion) {
+    auto form = Start();
+    Show(*form);
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(CloseTest, ACancelledSaveStillAsksAtClose) {
+    auto form = StartWithPage();
+    dialogs_.fileAnswers = {std::nullopt};
+    Button(*form, "SaveB")->click();
+    EXPECT_TRUE(OutputModified(*form));
+    dialogs_.questionAnswers = {false};
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
+}
+
+TEST_F(CloseTest, FailedSaveAtExitKeepsTheWindowOpen) {
+    auto form = StartWithPage();
+    const QString unwritable = Path("no such folder/page.html");
+    dialogs_.questionAnswers = {true};
+    dialogs_.fileAnswers = {unwritable};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dialogs_.Texts(Kind::Error).size(), 1);
+    EXPECT_TRUE(OutputModified(*form));
+}
+
+TEST_F(CloseTest, ExitPromptIsFollowedByTheActivationMessage) {
+    const QString path = WriteFile("notes.txt", kText);
+    auto form = Start({path});
+    Show(*form);
+    dialogs_.questionAnswers = {false};
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs_.Kinds(),
+              (std::vector<Kind>{Kind::Information, Kind::Question, Kind::Information}));
+}
+
+TEST_F(CloseTest, NormalCloseWritesPlaceSizeAndFolders) {
+    auto form = Start();
+    Show(*form);
+    form->move(20, 30);
+    form->resize(640, 400);
+    const QString opened = WriteFile("opened.txt", "x");
+    dialogs_.fileAnswers = {opened};
+    Button(*form, "OpenF")->click();
+    EXPECT_TRUE(form->close());
+
+    const Settings settings = ReadSettings(places_.settingsFile, "unused");
+    EXPECT_EQ(QRect(settings.left, settings.top, settings.width, settings.height),
+              QRect(20, 30, 640, 400));
+    EXPECT_EQ(settings.openFolder, dir_.path() + "/");
+    EXPECT_EQ(settings.saveFolder, places_.homeFolder);
+}
+
+TEST_F(CloseTest, MaximisedOrMinimisedCloseLeavesTheSettingsUntouched) {
+    for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
+        auto form = Start();
+        form->setWindowState(state);
+        Show(*form);
+        EXPECT_TRUE(form->close());
+        EXPECT_FALSE(QFileInfo::exists(places_.settingsFile)) << state;
+    }
+}
+
+TEST_F(CloseTest, UnwritableSettingsAreReportedAndTheWindowClosesAllTheSame) {
+    // A settings path below a regular file cannot be created, not even by root.
+    places_.settingsFile = WriteFile("not a folder", "") + "/scribolt.ini";
+    auto form = Start();
+    Show(*form);
+    QGuiApplication::clipboard()->setText("copied");
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs_.Texts(Kind::Error),
+              QStringList{"Unable to write to " + places_.settingsFile});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+}
+
+TEST_F(CloseTest, ClosingEmptiesTheClipboardAndRemovesThePreview) {
+    auto form = StartWithPage();
+    Button(*form, "Preview")->click();
+    ASSERT_TRUE(QFileInfo::exists(places_.previewFile));
+    Button(*form, "bCopy")->click();
+    ASSERT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+    dialogs_.questionAnswers = {false};
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+    EXPECT_FALSE(QFileInfo::exists(places_.previewFile));
+}
+
+}  // namespace
+}  // namespace scribolt::testing
