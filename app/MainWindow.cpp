@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTextDocument>
 #include <QUrl>
@@ -134,7 +135,7 @@ void TForm1::BuildControls() {
     Label1->setPalette(labelPalette);
     Label1->setCursor(Qt::BusyCursor);
     Label1->setToolTip("Check for Updates");
-    Label1->setMinimumWidth(121);
+    Label1->setMinimumWidth(qMax(121, Label1->sizeHint().width()));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->addStretch(1);
     bar->addWidget(Label1);
@@ -243,6 +244,10 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
     // A failed save from the exit prompt keeps the window open, so the page is not lost.
     event->setAccepted(Guard([this] { FormClose(); }));
 }
@@ -354,13 +359,23 @@ void TForm1::Label1Click() {
 void TForm1::Button1Click() {
     const BusyCursor busy;
     const std::string source = PaneSystemText(*input);
+    RepaintDuringLongWork();
     const WebPage web = MakeWebPage(source);
+    RepaintDuringLongWork();
     if (web.source != source) {
         SetPaneText(*input, web.source);
     }
     SetPaneText(*output, web.page);
     EnableResultButtons();
     output->document()->setModified(true);
+}
+
+// A conversion of many megabytes takes seconds. Between its steps the window repaints (and
+// shows the busy cursor) but takes no input; a close request meanwhile is refused, see
+// closeEvent.
+void TForm1::RepaintDuringLongWork() {
+    const QScopedValueRollback busy(busy_, true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TForm1::OpenFClick() {

@@ -69,6 +69,7 @@ private:
     void EnableResultButtons();
     bool HandleFileDrop(const QMimeData* mime, QEvent* event);
     void SaveSettings();
+    void RepaintDuringLongWork();
 
     Dialogs& dialogs_;
     Shell& shell_;
@@ -91,6 +92,7 @@ private:
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;
     bool shown_ = false;
+    bool busy_ = false;  // set while a long operation lets the event loop repaint
 };
 
 }  // namespace scribolt

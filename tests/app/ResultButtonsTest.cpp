@@ -54,12 +54,17 @@ TEST_F(ResultButtonsTest, CharactersBeyondWindows1252BecomeReferences) {
     EXPECT_EQ(OutputText(*form_), MakeWebPage("Caf\xE9 &#1046;").page);
 }
 
-TEST_F(ResultButtonsTest, ConversionIsOneUndoableChangeOfTheResultPane) {
+// The result pane changes once, under the busy cursor, however large the page.
+TEST_F(ResultButtonsTest, ConversionFillsTheResultPaneInOneChangeUnderTheBusyCursor) {
     QPlainTextEdit* output = Pane(*form_, "output");
-    int changes = 0;
-    QObject::connect(output, &QPlainTextEdit::textChanged, [&] { ++changes; });
+    std::vector<Qt::CursorShape> cursorsAtChange;
+    QObject::connect(output, &QPlainTextEdit::textChanged, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorsAtChange.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    });
     Convert("One.");
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(cursorsAtChange, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // --- Open File ---------------------------------------------------------------------------------

@@ -135,10 +135,10 @@ TEST_F(StartTest, ControlsCarryTheirCaptionsHintsAndTabOrder) {
               "Open a Text File, But you can Also Drop a File or Paste Text.");
     EXPECT_EQ(Pane(*form, "input")->toolTip(), "Write or Paste Text, or Drop Text File Here");
 
-    // Every caption fits its button in the desktop's font.
-    for (const char* name : {"OpenF", "Button1", "bCopy", "SaveB", "Preview"}) {
-        QPushButton* button = Button(*form, name);
-        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+    // Every caption fits in the desktop's font, also at the designed width.
+    for (const char* name : {"OpenF", "Button1", "bCopy", "SaveB", "Preview", "Label1"}) {
+        QWidget* control = form->findChild<QWidget*>(name);
+        EXPECT_GE(control->width(), control->sizeHint().width()) << name;
     }
 
     EXPECT_EQ(Pane(*form, "input")->height(), 89);
