@@ -1,11 +1,12 @@
 #include "convert/EncodeText.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+#include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "convert/ByteScan.h"
 
 namespace scribolt {
 namespace {
@@ -45,109 +46,109 @@ constexpr bool IsAsciiDigit(char c) {
 
 // The bytes a plain run must stop at; every other byte is copied unchanged. A digit needs work
 // only right after a full stop, which is itself a stop.
-constexpr std::array<bool, 256> MakePlainStops() {
-    std::array<bool, 256> stops{};
-    for (char c : {'@', '.', '<', '&', '\n'}) {
-        stops[static_cast<unsigned char>(c)] = true;
-    }
-    for (int byte = 128; byte < 256; ++byte) {
-        stops[byte] = true;
-    }
-    return stops;
+std::size_t ScanPlain(std::string_view s, std::size_t i) {
+    return detail::FindStop<true, '@', '.', '<', '&', '\n'>(s, i);
 }
-constexpr std::array<bool, 256> kPlainStops = MakePlainStops();
 
 // Inside a typed tag only these bytes need a closer look.
-constexpr std::array<bool, 256> MakeTagStops() {
-    std::array<bool, 256> stops{};
-    for (char c : {'>', '@', '.', '&'}) {
-        stops[static_cast<unsigned char>(c)] = true;
-    }
-    return stops;
-}
-constexpr std::array<bool, 256> kTagStops = MakeTagStops();
-
-std::size_t ScanTail(std::string_view s, std::size_t i, const std::array<bool, 256>& stops) {
-    while (i < s.size() && !stops[static_cast<unsigned char>(s[i])]) {
-        ++i;
-    }
-    return i;
-}
-
-#if defined(__SSE2__)
-inline int MatchMask(__m128i v, char c) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
-}
-#endif
-
-// The first byte from `i` on that the plain step may have to change.
-std::size_t ScanPlain(std::string_view s, std::size_t i) {
-#if defined(__SSE2__)
-    for (; i + 16 <= s.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-        const int mask = MatchMask(v, '@') | MatchMask(v, '.') | MatchMask(v, '<') |
-                         MatchMask(v, '&') | MatchMask(v, '\n') | _mm_movemask_epi8(v);
-        if (mask != 0) {
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        }
-    }
-#endif
-    return ScanTail(s, i, kPlainStops);
-}
-
-// The first byte from `i` on that needs a closer look inside a typed tag.
 std::size_t ScanTag(std::string_view s, std::size_t i) {
-#if defined(__SSE2__)
-    for (; i + 16 <= s.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-        const int mask =
-            MatchMask(v, '>') | MatchMask(v, '@') | MatchMask(v, '.') | MatchMask(v, '&');
-        if (mask != 0) {
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        }
-    }
-#endif
-    return ScanTail(s, i, kTagStops);
+    return detail::FindStop<false, '>', '@', '.', '&'>(s, i);
 }
+
+// The most bytes one source byte can become ("&#402;", LF "<P>" CR LF; a footnote mark takes two
+// source bytes for twelve), and the spare room that fixed-width copies of replacements may use.
+constexpr std::size_t kMaxGrowth = 6;
+constexpr std::size_t kSlack = 16;
 
 // The encoder's state machine: one call of Pass is one pass of its steps. A "<" opens a tag only
 // before a letter, "/", "!" or "?", and a "&" opens a reference only before a letter or "#",
 // because browsers read any other "<" or "&" as plain text; a reference also ends at the first
-// byte that cannot belong to one.
+// byte that cannot belong to one. Between the bytes that need work it copies whole runs.
 class Encoder {
 public:
-    Encoder(std::string_view source, std::string& out) : s_(source), out_(out) {}
+    explicit Encoder(std::string_view source) : s_(source) {}
 
-    void Run(std::size_t flushAt, const FlushBytes& flush) {
-        while (i_ < s_.size()) {
-            SkipQuietRun();
-            if (i_ < s_.size()) {
-                Pass();
-            }
-            if (out_.size() >= flushAt) {
-                flush(out_);
+    bool Done() const { return i_ >= s_.size(); }
+    std::size_t position() const { return i_; }
+
+    // Encodes at least up to `until` (a pass may take one byte more) and returns the end of
+    // what it wrote. `w` must have room for (until - position() + 2) * kMaxGrowth + kSlack bytes.
+    char* EncodeUntil(std::size_t until, char* w) {
+        until = std::min(until, s_.size());
+        while (i_ < until) {
+            if (!tag_ && !ref_ && !(i_ > 0 && s_[i_ - 1] == '.')) {
+                w = CopyPlainRun(until, w);
+            } else if (tag_ && !ref_) {
+                w = CopyTagRun(until, w);
+                if (i_ < until) {
+                    w = Pass(w);
+                }
+            } else {
+                w = Pass(w);
             }
         }
+        return w;
     }
 
 private:
-    // Copies a run of bytes that the passes would copy unchanged, one byte per pass.
-    void SkipQuietRun() {
-        std::size_t end = i_;
-        if (!tag_ && !ref_) {
-            if (i_ > 0 && s_[i_ - 1] == '.') {
-                return;  // a digit here may be a footnote mark
-            }
-            end = ScanPlain(s_, i_);
-        } else if (tag_ && !ref_) {
-            // Stop one byte early: the pass that takes that byte looks at the next for a "&".
-            end = ScanTag(s_, i_);
-            if (end > i_ && end < s_.size()) {
-                --end;
-            }
+    static char* Put(char* w, std::string_view text) {
+        std::memcpy(w, text.data(), text.size());
+        return w + text.size();
+    }
+
+    // Copies plain bytes up to the next one that needs work and does that work, or hands it to
+    // a full pass when it may open a tag or a reference.
+    char* CopyPlainRun(std::size_t until, char* w) {
+        const std::size_t stop = ScanPlain(s_.substr(0, until), i_);
+        std::memcpy(w, s_.data() + i_, stop - i_);
+        w += stop - i_;
+        i_ = stop;
+        if (i_ == until) {
+            return w;
         }
-        out_.append(s_.data() + i_, end - i_);
-        i_ = end;
+        const char c = s_[i_];
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '.':
+                w = Put(w, "&#46;");
+                ++i_;
+                if (IsFootnoteMark()) {
+                    w = Put(w, "<sup>");
+                    *w++ = s_[i_++];
+                    w = Put(w, "</sup>");
+                }
+                return w;
+            case '@':
+                ++i_;
+                return Put(w, "&#64;");
+            case '\n':
+                ++i_;
+                return Put(w, "\n<P>\r\n");
+            case '<':
+            case '&':
+                return Pass(w);
+            default:
+                ++i_;
+                if (kReferences.length[byte] == 0) {
+                    *w++ = c;
+                    return w;
+                }
+                std::memcpy(w, kReferences.text[byte].data(), 8);
+                return w + kReferences.length[byte];
+        }
+    }
+
+    // Inside a tag, copies the run of bytes that need nothing, stopping one byte early: the pass
+    // that takes that byte looks at the next for a "&".
+    char* CopyTagRun(std::size_t until, char* w) {
+        std::size_t stop = ScanTag(s_.substr(0, until), i_);
+        if (stop > i_ && stop < s_.size()) {
+            --stop;
+        }
+        std::memcpy(w, s_.data() + i_, stop - i_);
+        w += stop - i_;
+        i_ = stop;
+        return w;
     }
 
     bool AtEnd() const { return i_ >= s_.size(); }
@@ -165,13 +166,13 @@ private:
         return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '#';
     }
 
-    void Pass() {
+    char* Pass(char* w) {
         if (!AtEnd() && tag_ && Current() == '>') {
             tag_ = false;
         }
         if (!AtEnd() && (tag_ || OpensTag())) {
             tag_ = true;
-            WriteTagByte(Current());
+            w = WriteTagByte(w, Current());
             ++i_;
         }
         if (!AtEnd() && ref_ && !BelongsToReference(Current())) {
@@ -179,52 +180,56 @@ private:
         }
         if (!AtEnd() && (ref_ || OpensReference())) {
             ref_ = true;
-            out_ += Current();
+            *w++ = Current();
             ++i_;
         }
         if (tag_ || ref_ || AtEnd()) {
-            return;
+            return w;
         }
-        WritePlainByte();
+        w = WritePlainByte(w);
         ++i_;
+        return w;
     }
 
-    void WriteTagByte(char c) {
+    static char* WriteTagByte(char* w, char c) {
         if (c == '@') {
-            out_ += "&#64;";
-        } else if (c == '.') {
-            out_ += "&#46;";
-        } else {
-            out_ += c;
+            return Put(w, "&#64;");
         }
+        if (c == '.') {
+            return Put(w, "&#46;");
+        }
+        *w++ = c;
+        return w;
     }
 
+    // A digit 1 to 9 between a full stop and a space in the source.
     bool IsFootnoteMark() const {
-        const char c = Current();
-        return c >= '1' && c <= '9' && i_ > 0 && s_[i_ - 1] == '.' && i_ + 1 < s_.size() &&
-               s_[i_ + 1] == ' ';
+        return i_ + 1 < s_.size() && Current() >= '1' && Current() <= '9' && i_ > 0 &&
+               s_[i_ - 1] == '.' && s_[i_ + 1] == ' ';
     }
 
-    void WritePlainByte() {
+    char* WritePlainByte(char* w) {
         const char c = Current();
         const auto byte = static_cast<unsigned char>(c);
         if (c == '@' || c == '.') {
-            WriteTagByte(c);
-        } else if (IsFootnoteMark()) {
-            out_ += "<sup>";
-            out_ += c;
-            out_ += "</sup>";
-        } else if (kReferences.length[byte] != 0) {
-            out_.append(kReferences.text[byte].data(), kReferences.length[byte]);
-        } else if (c == '\n') {
-            out_ += "\n<P>\r\n";
-        } else {
-            out_ += c;
+            return WriteTagByte(w, c);
         }
+        if (IsFootnoteMark()) {
+            w = Put(w, "<sup>");
+            *w++ = c;
+            return Put(w, "</sup>");
+        }
+        if (kReferences.length[byte] != 0) {
+            return Put(w, {kReferences.text[byte].data(), kReferences.length[byte]});
+        }
+        if (c == '\n') {
+            return Put(w, "\n<P>\r\n");
+        }
+        *w++ = c;
+        return w;
     }
 
     std::string_view s_;
-    std::string& out_;
     std::size_t i_ = 0;
     bool tag_ = false;
     bool ref_ = false;
@@ -232,15 +237,21 @@ private:
 
 }  // namespace
 
-void EncodeText(std::string_view source, std::string& out, std::size_t flushAt,
-                const FlushBytes& flush) {
-    Encoder(source, out).Run(flushAt, flush);
+void EncodeText(std::string_view source, const WriteBytes& write, std::size_t chunkBytes) {
+    chunkBytes = std::max<std::size_t>(chunkBytes, 1);
+    const std::size_t room = (chunkBytes + 2) * kMaxGrowth + kSlack;
+    const std::unique_ptr<char[]> buffer(new char[room]);
+    Encoder encoder(source);
+    while (!encoder.Done()) {
+        char* end = encoder.EncodeUntil(encoder.position() + chunkBytes, buffer.get());
+        write(std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
+    }
 }
 
 std::string EncodeText(std::string_view source) {
     std::string out;
     out.reserve(source.size() + source.size() / 4 + 16);
-    EncodeText(source, out, std::numeric_limits<std::size_t>::max(), [](std::string&) {});
+    EncodeText(source, [&](std::string_view bytes) { out.append(bytes); });
     return out;
 }
 

@@ -12,10 +12,9 @@ namespace scribolt {
 // line break starts a paragraph.
 std::string EncodeText(std::string_view source);
 
-// The same, appending to `out`; whenever `out` holds at least `flushAt` bytes it is handed to
-// `flush` and emptied, so that a large body can be written without being held whole.
-using FlushBytes = std::function<void(std::string& out)>;
-void EncodeText(std::string_view source, std::string& out, std::size_t flushAt,
-                const FlushBytes& flush);
+// The same, handed to `write` in pieces made from about `chunkBytes` of source each, so that a
+// large body need not be held whole.
+using WriteBytes = std::function<void(std::string_view bytes)>;
+void EncodeText(std::string_view source, const WriteBytes& write, std::size_t chunkBytes = 1 << 16);
 
 }  // namespace scribolt

@@ -1,15 +1,17 @@
 #include "convert/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
+#include "convert/ByteScan.h"
 #include "convert/Cp1252.h"
 #include "convert/FileError.h"
 
@@ -18,220 +20,290 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Index of the first byte from `from` on with its top bit set, or the size when none.
-std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
-    std::size_t i = from;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if (word & 0x8080808080808080ULL) {
-            break;
-        }
-    }
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
-        ++i;
-    }
-    return i;
-}
-
 struct Utf8Char {
     char32_t codePoint;
     std::size_t length;  // 0 when the bytes at the position are not well-formed UTF-8
 };
 
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
+
 // Reads one multi-byte UTF-8 character; rejects overlong forms, surrogates and values past
 // U+10FFFF, as a strict decoder must.
 Utf8Char ReadUtf8(std::string_view bytes, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length;
-    char32_t codePoint;
-    char32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
-    } else {
+    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = Utf8Length(lead);
+    if (length == 0 || at + length > bytes.size()) {
         return {0, 0};
     }
-    if (at + length > bytes.size()) {
-        return {0, 0};
-    }
+    char32_t codePoint = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
+        const auto next = static_cast<unsigned char>(bytes[at + i]);
+        if ((next & 0xC0) != 0x80) {
             return {0, 0};
         }
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+        codePoint = (codePoint << 6) | (next & 0x3F);
     }
-    if (codePoint < minimum || codePoint > 0x10FFFF ||
+    if (codePoint < kMinimum[length] || codePoint > 0x10FFFF ||
         (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
         return {0, 0};
     }
     return {codePoint, length};
 }
 
-bool IsUtf8WithNonAscii(std::string_view bytes) {
-    bool nonAscii = false;
-    for (std::size_t i = SkipAscii(bytes, 0); i < bytes.size(); i = SkipAscii(bytes, i)) {
-        const Utf8Char c = ReadUtf8(bytes, i);
-        if (c.length == 0) {
-            return false;
+// How many bytes at the end of a piece begin a character that the next piece completes.
+std::size_t IncompleteUtf8Tail(std::string_view piece) {
+    for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(piece[piece.size() - back]);
+        if ((byte & 0xC0) != 0x80) {
+            return Utf8Length(byte) > back ? back : 0;
         }
-        nonAscii = true;
-        i += c.length;
     }
-    return nonAscii;
+    return 0;
 }
 
-// Decodes UTF-8 into system bytes. A byte that starts no well-formed character (possible only
-// after a byte-order mark) is kept as a Windows-1252 byte, so nothing is lost.
-std::string DecodeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t asciiEnd = SkipAscii(bytes, i);
-        out.append(bytes.data() + i, asciiEnd - i);
-        i = asciiEnd;
-        if (i == bytes.size()) {
-            break;
+std::size_t CountLineFeeds(std::string_view text) {
+    std::size_t count = 0;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+         ++p) {
+        ++count;
+    }
+    return count;
+}
+
+// What decides how a text file is read: a byte-order mark, or whether all of it is UTF-8 with
+// some non-ASCII. Fed the file in pieces; each call returns how many bytes at the end of the
+// piece it leaves for the next one.
+class TextFileScan {
+public:
+    std::size_t Feed(std::string_view piece, bool last) {
+        if (first_) {
+            bom_ = piece.starts_with(kUtf8Bom);
+            first_ = false;
         }
-        const Utf8Char c = ReadUtf8(bytes, i);
-        if (c.length == 0) {
-            out += bytes[i++];
+        const std::size_t held = last ? 0 : IncompleteUtf8Tail(piece);
+        const std::string_view whole = piece.substr(0, piece.size() - held);
+        lineFeeds_ += CountLineFeeds(whole);
+        for (std::size_t i = FindHighByte(whole, 0); valid_ && i < whole.size();
+             i = FindHighByte(whole, i)) {
+            const Utf8Char c = ReadUtf8(whole, i);
+            valid_ = c.length != 0;
+            nonAscii_ = true;
+            i += std::max<std::size_t>(c.length, 1);
+        }
+        return held;
+    }
+
+    bool bom() const { return bom_; }
+    bool readAsUtf8() const { return bom_ || (valid_ && nonAscii_); }
+    std::size_t lineFeeds() const { return lineFeeds_; }
+
+private:
+    static std::size_t FindHighByte(std::string_view s, std::size_t i) {
+        return detail::FindStop<true>(s, i);
+    }
+
+    bool first_ = true;
+    bool bom_ = false;
+    bool valid_ = true;
+    bool nonAscii_ = false;
+    std::size_t lineFeeds_ = 0;
+};
+
+// Large buffers are filled once from start to end; huge pages spare most of the page faults,
+// which would otherwise cost more than the work itself.
+void AdviseHugePages(const void* data, std::size_t size) {
+    constexpr std::uintptr_t kPage = 4096;
+    if (size < (4u << 20)) {
+        return;
+    }
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Turns file bytes into the system's text: every lone CR or LF becomes CR LF and, for a UTF-8
+// file, characters are decoded. A byte that starts no well-formed character (possible only
+// after a byte-order mark) is kept as a Windows-1252 byte, so nothing is lost. Fed in pieces
+// like TextFileScan.
+class SystemTextDecoder {
+public:
+    SystemTextDecoder(bool utf8, bool skipBom, std::size_t expectedSize)
+        : utf8_(utf8), skipBom_(skipBom) {
+        text_.reserve(expectedSize + 16);
+        AdviseHugePages(text_.data(), text_.capacity());
+    }
+
+    std::size_t Feed(std::string_view piece, bool last) {
+        if (skipBom_) {
+            piece.remove_prefix(std::min(piece.size(), kUtf8Bom.size()));
+            skipBom_ = false;
+        }
+        std::size_t held = last || !utf8_ ? 0 : IncompleteUtf8Tail(piece);
+        if (!last && held == 0 && piece.ends_with('\r')) {
+            held = 1;  // its LF may open the next piece
+        }
+        if (utf8_) {
+            Append<true>(piece.substr(0, piece.size() - held));
         } else {
-            AppendCodePoint(out, c.codePoint);
-            i += c.length;
+            Append<false>(piece.substr(0, piece.size() - held));
         }
+        return held;
     }
-    return out;
-}
 
-const char* FindByte(const char* from, const char* end, char byte) {
-    const void* hit = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
-}
+    std::string Take() { return std::move(text_); }
 
-// True when some CR or LF is not part of a CR LF pair; most files need no change.
-bool HasLoneBreak(std::string_view text) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    for (const char* lf = FindByte(begin, end, '\n'); lf != end; lf = FindByte(lf + 1, end, '\n')) {
-        if (lf == begin || lf[-1] != '\r') {
-            return true;
-        }
-    }
-    for (const char* cr = FindByte(begin, end, '\r'); cr != end; cr = FindByte(cr + 1, end, '\r')) {
-        if (cr + 1 == end || cr[1] != '\n') {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string ReadAll(int fd, std::size_t sizeHint) {
-    std::string bytes;
-    bytes.resize(sizeHint + 1);  // one spare byte tells the end from a file that grew
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2 + 65536);
-        }
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got == 0) {
-            break;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
+private:
+    template <bool utf8>
+    void Append(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const std::size_t stop = detail::FindStop<utf8, '\r', '\n'>(bytes, i);
+            text_.append(bytes.data() + i, stop - i);
+            i = stop;
+            if (i == bytes.size()) {
+                break;
+            }
+            if (bytes[i] == '\r' || bytes[i] == '\n') {
+                const bool pair = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+                text_ += "\r\n";
+                i += pair ? 2 : 1;
                 continue;
             }
+            const Utf8Char c = ReadUtf8(bytes, i);
+            if (c.length == 0) {
+                text_ += bytes[i++];
+            } else {
+                AppendCodePoint(text_, c.codePoint);
+                i += c.length;
+            }
+        }
+    }
+
+    bool utf8_;
+    bool skipBom_;
+    std::string text_;
+};
+
+// Reads a file descriptor to its end in pieces through one small buffer. Each piece begins with
+// the bytes the previous call of `take` left over.
+constexpr std::size_t kPieceBytes = 1 << 20;
+constexpr std::size_t kMostHeld = 4;
+
+template <class Take>
+void ReadPieces(int fd, Take take) {
+    const std::unique_ptr<char[]> buffer(new char[kMostHeld + kPieceBytes]);
+    std::size_t held = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.get() + held, kPieceBytes);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
             throw std::system_error(errno, std::generic_category());
         }
-        filled += static_cast<std::size_t>(got);
+        const bool last = got == 0;
+        const std::string_view piece(buffer.get(), held + static_cast<std::size_t>(got));
+        if (last && piece.empty()) {
+            return;
+        }
+        held = take(piece, last);
+        if (last) {
+            return;
+        }
+        std::memmove(buffer.get(), piece.data() + piece.size() - held, held);
     }
-    bytes.resize(filled);
+}
+
+std::string ReadEverything(int fd) {
+    std::string bytes;
+    ReadPieces(fd, [&](std::string_view piece, bool) {
+        bytes.append(piece);
+        return std::size_t{0};
+    });
     return bytes;
 }
 
+// A regular file is read twice, once to learn how to read it and once to decode it, so that
+// neither pass needs more than one small buffer besides the text itself.
+std::string LoadRegularFile(int fd, std::size_t size) {
+    TextFileScan scan;
+    ReadPieces(fd, [&](std::string_view piece, bool last) { return scan.Feed(piece, last); });
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        throw std::system_error(errno, std::generic_category());
+    }
+    SystemTextDecoder decoder(scan.readAsUtf8(), scan.bom(), size + scan.lineFeeds());
+    ReadPieces(fd, [&](std::string_view piece, bool last) { return decoder.Feed(piece, last); });
+    return decoder.Take();
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
-std::string NormalizeLineBreaks(std::string text) {
-    if (!HasLoneBreak(text)) {
-        return text;
-    }
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 16);
-    const char* p = text.data();
-    const char* end = p + text.size();
-    const char* cr = FindByte(p, end, '\r');
-    const char* lf = FindByte(p, end, '\n');
-    while (p < end) {
-        const char* lineEnd = std::min(cr, lf);
-        out.append(p, lineEnd);
-        if (lineEnd == end) {
-            break;
-        }
-        out += "\r\n";
-        const bool pair = *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n';
-        p = lineEnd + (pair ? 2 : 1);
-        if (cr < p) {
-            cr = FindByte(p, end, '\r');
-        }
-        if (lf < p) {
-            lf = FindByte(p, end, '\n');
-        }
-    }
-    return out;
+std::string NormalizeLineBreaks(std::string_view text) {
+    SystemTextDecoder decoder(false, false, text.size() + CountLineFeeds(text));
+    decoder.Feed(text, true);
+    return decoder.Take();
 }
 
-std::string DecodeTextFile(std::string bytes) {
-    const std::string_view view = bytes;
-    if (view.starts_with(kUtf8Bom)) {
-        std::string decoded = DecodeUtf8(view.substr(kUtf8Bom.size()));
-        bytes = std::string();  // release the file's bytes before the line breaks are copied
-        return NormalizeLineBreaks(std::move(decoded));
-    }
-    if (IsUtf8WithNonAscii(view)) {
-        std::string decoded = DecodeUtf8(view);
-        bytes = std::string();
-        return NormalizeLineBreaks(std::move(decoded));
-    }
-    return NormalizeLineBreaks(std::move(bytes));
-}
-
-std::string ReadFileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw FileError::CannotOpen(path);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        throw FileError::CannotOpen(path);
-    }
-    try {
-        const std::size_t hint = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
-        std::string bytes = ReadAll(fd, hint);
-        ::close(fd);
-        return bytes;
-    } catch (const std::system_error&) {
-        ::close(fd);
-        throw FileError::CannotOpen(path);
-    }
+std::string DecodeTextFile(std::string_view bytes) {
+    TextFileScan scan;
+    scan.Feed(bytes, true);
+    SystemTextDecoder decoder(scan.readAsUtf8(), scan.bom(), bytes.size() + scan.lineFeeds());
+    decoder.Feed(bytes, true);
+    return decoder.Take();
 }
 
 std::string ReadStandardInput() {
     try {
-        return ReadAll(STDIN_FILENO, 0);
+        return ReadEverything(STDIN_FILENO);
     } catch (const std::system_error&) {
         throw FileError::CannotOpen("standard input");
     }
 }
 
 std::string LoadTextFile(const std::string& path) {
-    return DecodeTextFile(ReadFileBytes(path));
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        throw FileError::CannotOpen(path);
+    }
+    try {
+        if (S_ISREG(info.st_mode)) {
+            return LoadRegularFile(fd.get(), static_cast<std::size_t>(info.st_size));
+        }
+        return DecodeTextFile(ReadEverything(fd.get()));
+    } catch (const std::system_error&) {
+        throw FileError::CannotOpen(path);
+    }
 }
 
 }  // namespace scribolt

@@ -62,26 +62,23 @@ void WriteWebPage(std::string_view preparedSource, const WriteBytes& write,
                   std::size_t chunkBytes) {
     write(Head(preparedSource));
     write("<h5><center>");
-    // The heading closes where the body's first line ends, which may lie in any chunk.
+    // The heading closes where the body's first line ends, which may lie in any piece.
     bool headingOpen = true;
-    const auto writeBody = [&](std::string& chunk) {
-        std::string_view rest = chunk;
-        if (headingOpen) {
-            const std::string_view line = FirstLine(rest);
-            if (line.size() < rest.size()) {
-                write(line);
-                write(kHeadingEnd);
-                rest.remove_prefix(line.size());
-                headingOpen = false;
+    EncodeText(
+        preparedSource,
+        [&](std::string_view piece) {
+            if (headingOpen) {
+                const std::string_view line = FirstLine(piece);
+                if (line.size() < piece.size()) {
+                    write(line);
+                    write(kHeadingEnd);
+                    piece.remove_prefix(line.size());
+                    headingOpen = false;
+                }
             }
-        }
-        write(rest);
-        chunk.clear();
-    };
-    std::string chunk;
-    chunk.reserve(chunkBytes + 64);
-    EncodeText(preparedSource, chunk, chunkBytes, writeBody);
-    writeBody(chunk);
+            write(piece);
+        },
+        chunkBytes);
     if (headingOpen) {
         write(kHeadingEnd);
     }

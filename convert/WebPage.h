@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/EncodeText.h"
+
 namespace scribolt {
 
 // The maker's web address, used in the "Visit " text, in every page's comment line and by the
@@ -24,8 +26,7 @@ WebPage MakeWebPage(std::string source);
 
 // Writes the page of an already prepared source in pieces, holding no more than about
 // `chunkBytes` of output at a time.
-using WriteBytes = std::function<void(std::string_view bytes)>;
 void WriteWebPage(std::string_view preparedSource, const WriteBytes& write,
-                  std::size_t chunkBytes = 1 << 20);
+                  std::size_t chunkBytes = 1 << 16);
 
 }  // namespace scribolt

@@ -109,19 +109,14 @@ TEST(EncodeText, AgreesWithTheStepByStepReferenceOnRandomTexts) {
     }
 }
 
-TEST(EncodeText, ChunkedOutputMatchesWholeOutput) {
+TEST(EncodeText, PiecesJoinToTheWholeBody) {
     std::mt19937 random(7);
     const std::string source = RandomSteeringText(random, 5000);
-    for (std::size_t flushAt : {1u, 3u, 64u, 4096u}) {
+    for (std::size_t chunk : {1u, 3u, 64u, 4096u}) {
         std::string joined;
-        std::string chunk;
-        EncodeText(source, chunk, flushAt, [&](std::string& out) {
-            EXPECT_GE(out.size(), flushAt);
-            joined += out;
-            out.clear();
-        });
-        joined += chunk;
-        EXPECT_EQ(joined, EncodeText(source)) << "flush at " << flushAt;
+        EncodeText(
+            source, [&](std::string_view piece) { joined.append(piece); }, chunk);
+        EXPECT_EQ(joined, EncodeText(source)) << "chunk " << chunk;
     }
 }
 

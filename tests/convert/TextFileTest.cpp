@@ -61,6 +61,22 @@ TEST(LoadTextFile, ReadsARealFile) {
     EXPECT_EQ(LoadTextFile(path), "Caf\xE9\r\nline two\r\n");
 }
 
+// Large files are read in pieces of a mebibyte: a character or a CR LF that straddles the edge
+// of a piece must come out as when the bytes are decoded whole.
+TEST(LoadTextFile, CharactersAndLineBreaksAcrossPieceEdgesAreKept) {
+    constexpr std::size_t kPiece = 1 << 20;
+    testing::TempFolder folder;
+    for (const std::string straddler : {"\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n", "\r", "\xE9"}) {
+        for (std::size_t before = kPiece - 4; before <= kPiece + 1; ++before) {
+            const std::string bytes =
+                std::string(before, 'a') + straddler + "z\n" + std::string(kPiece, 'b') + straddler;
+            const std::string path = folder.Write("big.txt", bytes);
+            ASSERT_EQ(LoadTextFile(path), DecodeTextFile(bytes))
+                << "straddler of " << straddler.size() << " bytes after " << before;
+        }
+    }
+}
+
 TEST(LoadTextFile, MissingFileOrFolderCannotBeOpened) {
     testing::TempFolder folder;
     for (const std::string& path : {folder.Path("missing.txt"), folder.path()}) {

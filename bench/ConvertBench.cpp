@@ -1,0 +1,220 @@
+// Throughput of the encoder beside memcpy, and of the whole convert command beside cp, on a
+// deterministic 50 MB prose corpus. Prints the ratios and the command's peak memory at the end.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/EncodeText.h"
+#include "convert/TextFile.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t kCorpusBytes = 50u << 20;
+
+// English-like prose: sentences of 8 to 24 words with full stops, a footnote mark after one
+// sentence in ten, an e-mail address in one in twenty, a bold or italic tag pair and a typed
+// reference now and then, one word in fifty with an accented letter (UTF-8), and a line break
+// after every paragraph of three to eight sentences.
+std::string MakeCorpus() {
+    static const std::vector<std::string> words = {
+        "the",    "river",  "ran",    "past",    "old",    "mill",    "and",     "into",
+        "valley", "where",  "people", "talked",  "about",  "weather", "stories", "of",
+        "light",  "time",   "a",      "morning", "walked", "through", "village", "with",
+        "their",  "little", "dog",    "when",    "sun",    "rose",    "over",    "hills",
+    };
+    static const std::vector<std::string> accented = {
+        "caf\xC3\xA9",
+        "na\xC3\xAFve",
+        "\xC3\x85ngstr\xC3\xB6m",
+        "cr\xC3\xA8me",
+        "fa\xC3\xA7"
+        "ade",
+        "r\xC3\xA9sum\xC3\xA9",
+    };
+    static const std::vector<std::string> extras = {
+        "<b>bold</b>",
+        "<i>quiet</i>",
+        "&amp;",
+        "&#8212;",
+    };
+    std::mt19937 random(42);
+    const auto pick = [&](const std::vector<std::string>& list) {
+        return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+    };
+    const auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::string text;
+    text.reserve(kCorpusBytes + 4096);
+    while (text.size() < kCorpusBytes) {
+        for (int sentence = between(3, 8); sentence > 0; --sentence) {
+            text += "It";
+            for (int w = between(8, 24); w > 0; --w) {
+                const int roll = between(0, 99);
+                text += ' ';
+                text += roll < 2 ? pick(accented) : roll < 4 ? pick(extras) : pick(words);
+            }
+            if (between(0, 19) == 0) {
+                text += ", wrote ann.lee@example.org";
+            }
+            text += '.';
+            if (between(0, 9) == 0) {
+                text += std::to_string(between(1, 9));
+            }
+            text += ' ';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+const std::string& Corpus() {
+    static const std::string corpus = MakeCorpus();
+    return corpus;
+}
+
+const std::string& SystemCorpus() {
+    static const std::string text = scribolt::DecodeTextFile(Corpus());
+    return text;
+}
+
+std::string CorpusFile() {
+    static const std::string path = [] {
+        const std::string p = "/tmp/scribolt-bench-corpus.txt";
+        std::ofstream(p, std::ios::binary) << Corpus();
+        return p;
+    }();
+    return path;
+}
+
+struct ChildUsage {
+    int status;
+    long maxResidentKiB;
+};
+
+ChildUsage RunChild(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return {-1, 0};
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    return {status, usage.ru_maxrss};
+}
+
+long g_convertPeakKiB = 0;
+
+void BM_Memcpy(benchmark::State& state) {
+    const std::string& source = SystemCorpus();
+    std::string target(source.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+}
+
+void BM_EncodeText(benchmark::State& state) {
+    const std::string& source = SystemCorpus();
+    std::string out;
+    out.reserve(source.size() * 2);
+    for (auto _ : state) {
+        out.clear();
+        scribolt::EncodeText(source, [&](std::string_view piece) { out.append(piece); });
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+}
+
+#ifdef SCRIBOLT_BINARY
+void BM_CopyCommand(benchmark::State& state) {
+    const std::string input = CorpusFile();
+    for (auto _ : state) {
+        RunChild({"cp", input, "/tmp/scribolt-bench-copy.txt"});
+    }
+}
+
+void BM_ConvertCommand(benchmark::State& state) {
+    const std::string input = CorpusFile();
+    for (auto _ : state) {
+        const ChildUsage usage =
+            RunChild({SCRIBOLT_BINARY, "--convert", input, "-o", "/tmp/scribolt-bench-page.htm"});
+        g_convertPeakKiB = std::max(g_convertPeakKiB, usage.maxResidentKiB);
+        if (usage.status != 0) {
+            state.SkipWithError("scribolt --convert failed");
+        }
+    }
+}
+
+#endif
+
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EncodeText)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+#ifdef SCRIBOLT_BINARY
+BENCHMARK(BM_CopyCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ConvertCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+#endif
+
+// Keeps each benchmark's real time per iteration, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const {
+        const auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double memcpyTime = reporter.Time("BM_Memcpy");
+    const double encodeTime = reporter.Time("BM_EncodeText");
+    const double cpTime = reporter.Time("BM_CopyCommand");
+    const double convertTime = reporter.Time("BM_ConvertCommand");
+    const double inputMiB = static_cast<double>(Corpus().size()) / (1 << 20);
+    std::printf("\nCorpus: %.1f MiB of UTF-8 prose with LF line breaks\n", inputMiB);
+    if (encodeTime > 0) {
+        std::printf("EncodeText throughput / memcpy throughput: %.0f %%  (goal >= 25 %%)\n",
+                    100.0 * memcpyTime / encodeTime);
+    }
+    if (cpTime > 0) {
+        std::printf("scribolt --convert time / cp time: %.2fx  (goal <= 4x)\n",
+                    convertTime / cpTime);
+        std::printf("scribolt --convert peak memory / input size: %.2fx  (goal <= 3x)\n",
+                    g_convertPeakKiB / 1024.0 / inputMiB);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
