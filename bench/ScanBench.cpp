@@ -1,5 +1,5 @@
 // The key scanner over a 60-row stretch of a dense HTML page, as one paint of the result pane
-// runs it. Each benchmark reports ns_per_byte_per_rule: the time of one pass of every rule
+// runs it. Each benchmark reports per_byte_per_rule: the time of one pass of every rule
 // divided by the bytes of the stretch and by the number of rules.
 
 #include <benchmark/benchmark.h>
@@ -59,9 +59,9 @@ struct Paint {
 
 void ReportPerByteAndRule(benchmark::State& state, const Paint& paint) {
     const double byteRules = static_cast<double>(paint.page.size()) * paint.rules.Count();
-    state.counters["ns_per_byte_per_rule"] =
-        benchmark::Counter(byteRules * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                 benchmark::Counter::kInvert);
+    // An inverted rate prints as time per unit, here as "ns" per byte and rule.
+    state.counters["per_byte_per_rule"] = benchmark::Counter(
+        byteRules, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * paint.page.size()));
 }
 

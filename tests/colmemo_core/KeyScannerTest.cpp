@@ -290,6 +290,17 @@ INSTANTIATE_TEST_SUITE_P(Table, DrawEventCountTest,
                                          CountCase{"above_ColorLimMax", 1000, 2}),
                          RowName());
 
+TEST_F(DrawEventTest, TakesOnlyWhatTheBufferHoldsAfterTheHandler) {
+    memo_.SetOnDraw(
+        [&](TColorRule&, const char*, std::span<TKeyDescr> a, std::int32_t& itemsCount) {
+            a[0] = a[1] = {1, 1, clBlue, 1, false};
+            memo_.SetColorLimMax(1);  // replaces the buffer under the scanner's feet
+            memo_.DrawBuffer()[0] = {2, 2, clBlue, 1, false};
+            itemsCount = 2;
+        });
+    EXPECT_THAT(ScanFrom100().ranges, testing::ElementsAre(TKeyDescr{102, 102, clBlue, 1, false}));
+}
+
 TEST_F(DrawEventTest, RecordsNothingWithoutHandlerOrBuffer) {
     EXPECT_EQ(ScanFrom100().next, 0) << "no handler";
     bool called = false;
