@@ -1,0 +1,55 @@
+// Fuzzes the text model, the encoder and the page builder: no read past the input (the address
+// sanitizer watches the exactly sized input), the fast encoder agrees with the step-by-step one,
+// the page is the same whole or in pieces, and loaded text has only CR LF line breaks.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "convert/EncodeText.h"
+#include "convert/TextFile.h"
+#include "convert/WebPage.h"
+#include "tests/support/ReferenceEncoder.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+bool HasOnlyPairedLineBreaks(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+            return false;
+        }
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    const std::string body = scribolt::EncodeText(bytes);
+    Check(body == scribolt::testing::ReferenceEncode(bytes));
+    Check(body == scribolt::EncodeText(bytes));
+
+    const std::string source = scribolt::PrepareSource(std::string(bytes));
+    const std::string page = scribolt::MakeWebPage(std::string(bytes)).page;
+    std::string pieces;
+    scribolt::WriteWebPage(
+        source, [&](std::string_view piece) { pieces.append(piece); }, 1 + size % 7);
+    Check(pieces == page);
+
+    const std::string text = scribolt::DecodeTextFile(bytes);
+    Check(HasOnlyPairedLineBreaks(text));
+    return 0;
+}
