@@ -21,6 +21,17 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
+// The end of the searched stretch: the first NUL after from, and never past offset limit,
+// so a caller that forgot the NUL still gets no read beyond it.
+const char* StretchEnd(const char* text, const char* from, std::int32_t limit) {
+    const std::ptrdiff_t room = limit - (from - text);
+    if (room <= 0) {
+        return from;
+    }
+    const void* nul = std::memchr(from, '\0', static_cast<std::size_t>(room));
+    return nul != nullptr ? static_cast<const char*>(nul) : from + room;
+}
+
 }  // namespace
 
 // The searched stretch and where the ranges go.
@@ -39,11 +50,8 @@ struct TColorRule::ScanArea {
 std::int32_t TColorRule::FindKeys(std::int32_t Index, const char* Text, const char* From,
                                   std::int32_t Limit, TKeyDescrList& List) {
     KeyExtent noMemoExtent;
-    const std::ptrdiff_t room = Limit - (From - Text);
-    const char* end = room > 0 ? From + strnlen(From, static_cast<std::size_t>(room)) : From;
-    ScanArea area{Text,  From, end,
-                  Limit, List, memo_ != nullptr ? memo_->KeyPosExtent() : noMemoExtent,
-                  Index};
+    KeyExtent& extent = memo_ != nullptr ? memo_->KeyPosExtent() : noMemoExtent;
+    ScanArea area{Text, From, StretchEnd(Text, From, Limit), Limit, List, extent, Index};
     switch (KeyDrawingType) {
         case dtKeyShow:
             return ScanKeywords(area);

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -195,19 +197,21 @@ class LimitTest : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(LimitTest, NoSearchSeesPastTheLimit) {
     const std::string text = "<a> end <b> // x\r\n";
-    const PaintedText painted(text, 6);  // "<a> en"
     TColorRule rule;
     rule.KeyDrawingType = GetParam().kind;
     rule.PartWord = true;
-    rule.SetKeywords(GetParam().lines);
-    rule.SetKeyLineEndLst(GetParam().lines);
-    rule.SetKeyBegEndLst(GetParam().lines);
-    if (rule.KeyDrawingType == dtBeginLineEnd) {
-        rule.SetKeyLineEndLst(GetParam().lines);
-    }
+    rule.Keywords() = rule.KeyBegEndLst() = rule.KeyLineEndLst() = GetParam().lines;
+    rule.Compile();
+
+    const PaintedText painted(text, 6);  // "<a> en"
     TKeyDescrList list;
-    const std::int32_t next =
-        rule.FindKeys(0, painted.Text(), painted.Text(), painted.Limit(), list);
+    std::int32_t next = rule.FindKeys(0, painted.Text(), painted.Text(), painted.Limit(), list);
+    EXPECT_EQ(Spans(Recorded(list, 0, next)), GetParam().expected);
+
+    // Without the NUL the limit alone bounds the searches: a buffer of exactly 6 characters.
+    const auto unterminated = std::make_unique<char[]>(6);
+    std::memcpy(unterminated.get(), text.data(), 6);
+    next = rule.FindKeys(0, unterminated.get(), unterminated.get(), 6, list);
     EXPECT_EQ(Spans(Recorded(list, 0, next)), GetParam().expected);
 }
 
