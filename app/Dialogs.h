@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace scribolt {
@@ -35,6 +36,12 @@ public:
     virtual void Warning(QWidget* parent, const QString& text) = 0;
     // The error box that shows a failed operation's message.
     virtual void Error(QWidget* parent, const QString& text) = 0;
+
+    // The print dialog on `printer`; true when the user confirms, and `printer` then holds the
+    // chosen printer (or output file) and its settings for the job.
+    virtual bool Print(QWidget* parent, QPrinter& printer) = 0;
+    // The desktop's alert sound; a search that finds nothing answers with it, not with a box.
+    virtual void Beep() = 0;
 };
 
 }  // namespace scribolt

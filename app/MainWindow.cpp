@@ -8,12 +8,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -22,9 +25,13 @@
 #include "ColMemo/ColMemo.h"
 #include "app/Dialogs.h"
 #include "app/FileKinds.h"
+#include "app/PagePrinter.h"
+#include "app/PaneEdit.h"
 #include "app/PaneText.h"
+#include "app/ReplaceDialog.h"
 #include "app/Settings.h"
 #include "app/Shell.h"
+#include "app/TagMenu.h"
 #include "convert/AtomicFile.h"
 #include "convert/WebPage.h"
 
@@ -46,6 +53,25 @@ public:
 
 bool IsNormalState(Qt::WindowStates states) {
     return !(states & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// Find texts that set the replacement text when Find opens the dialog: the characters a plain
+// text often holds where a page wants another.
+struct ReplacementPreset {
+    const char* find;
+    const char* replacement;
+};
+constexpr ReplacementPreset kReplacementPresets[] = {
+    {"-", "&#8212;"},
+    {"?", "-"},
+    {"_", "'"},
+};
+
+// True when the selection starts on the empty line after a final line break, or the pane is
+// empty: a search forward from there can find nothing.
+bool SelectionStartsPastLastLine(const QPlainTextEdit& pane) {
+    const QTextBlock last = pane.document()->lastBlock();
+    return last.text().isEmpty() && pane.textCursor().selectionStart() == last.position();
 }
 
 }  // namespace
@@ -94,6 +120,9 @@ void TForm1::BuildControls() {
     // The designed window leaves the result pane about two lines under a source pane of 89
     // pixels; the scroll bar's own minimum must not take that room.
     output->setMinimumHeight(2 * output->fontMetrics().height());
+    PopupMenu1 = MakePopupMenu1(this);
+    output->setContextMenuPolicy(Qt::CustomContextMenu);
+    Repl1 = new TReplaceDialog(this);
 
     Splitter1 = new QSplitter(Qt::Vertical);
     Splitter1->setObjectName("Splitter1");
@@ -183,6 +212,40 @@ void TForm1::ConnectHandlers() {
     onClick(bCopy, [this] { bCopyClick(); });
     onClick(SaveB, [this] { SaveBClick(); });
     onClick(Preview, [this] { PreviewClick(); });
+
+    // A right-click, the menu key or Shift+F10 in the result pane; the position is the
+    // viewport's.
+    connect(output, &QWidget::customContextMenuRequested, this, [this](const QPoint& where) {
+        if (Guard([this] { PopupMenu1Popup(); })) {
+            PopupMenu1->popup(output->viewport()->mapToGlobal(where));
+        }
+    });
+    ConnectMenuHandlers();
+    connect(Repl1, &TReplaceDialog::Find, this, [this] { Guard([this] { Repl1Find(); }); });
+    connect(Repl1, &TReplaceDialog::Replace, this,
+            [this](bool replaceAll) { Guard([this, replaceAll] { Repl1Replace(replaceAll); }); });
+}
+
+void TForm1::ConnectMenuHandlers() {
+    using Handler = void (TForm1::*)();
+    const std::pair<const char*, Handler> handlers[] = {
+        {"h5", &TForm1::h5Click},           {"br", &TForm1::brClick},
+        {"pPara", &TForm1::pParaClick},     {"pcent", &TForm1::pcentClick},
+        {"Italics", &TForm1::ItalicsClick}, {"Bold", &TForm1::BoldClick},
+        {"PUnder", &TForm1::PUnderClick},   {"preFootnote1", &TForm1::preFootnote1Click},
+        {"pSub", &TForm1::pSubClick},       {"pem", &TForm1::pemClick},
+        {"ulist", &TForm1::ulistClick},     {"Pol", &TForm1::PolClick},
+        {"PList", &TForm1::PListClick},     {"pHR", &TForm1::pHRClick},
+        {"Purl", &TForm1::PurlClick},       {"PPic", &TForm1::PPicClick},
+        {"pBN", &TForm1::pBNClick},         {"pUndo", &TForm1::pUndoClick},
+        {"PCut", &TForm1::PCutClick},       {"PCopy", &TForm1::PCopyClick},
+        {"PPaste", &TForm1::PPasteClick},   {"pPrint", &TForm1::pPrintClick},
+        {"pFind", &TForm1::pFindClick},
+    };
+    for (const auto& [name, handler] : handlers) {
+        connect(MenuItem(*PopupMenu1, name), &QAction::triggered, this,
+                [this, handler = handler] { Guard([this, handler] { (this->*handler)(); }); });
+    }
 }
 
 // --- Start-up, activation, shutdown ------------------------------------------------------------
@@ -439,6 +502,177 @@ void TForm1::PreviewClick() {
         dialogs_.Warning(this, "Browser not Found.\nPreview Impossible.");
         FormActivate();
     }
+}
+
+// --- The result pane's context menu -------------------------------------------------------------
+
+void TForm1::PopupMenu1Popup() {
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    ShowItemsFor(*PopupMenu1, {.textSelected = !SelectedText(*output).isEmpty(),
+                               .clipboardHasText = clipboard && clipboard->hasText(),
+                               .canUndo = output->document()->isUndoAvailable()});
+}
+
+void TForm1::WrapSelection(const QString& before, const QString& after) {
+    ReplaceSelection(*output, before + SelectedText(*output) + after);
+}
+
+void TForm1::h5Click() {
+    WrapSelection("<h5>", "</h5>");
+}
+
+// Offered with nothing selected, so it inserts at the caret.
+void TForm1::brClick() {
+    WrapSelection("", "<br>");
+}
+
+void TForm1::pParaClick() {
+    if (SelectedText(*output).isEmpty()) {
+        ReplaceSelection(*output, "<p>");
+    } else {
+        WrapSelection("<p>", "</p>");
+    }
+}
+
+void TForm1::pcentClick() {
+    WrapSelection("<center>", "</center>");
+}
+
+void TForm1::ItalicsClick() {
+    WrapSelection("<i>", "</i>");
+}
+
+void TForm1::BoldClick() {
+    WrapSelection("<b>", "</b>");
+}
+
+void TForm1::PUnderClick() {
+    WrapSelection("<u>", "</u>");
+}
+
+void TForm1::preFootnote1Click() {
+    ReplaceSelection(*output, "<p><hr><p>");
+}
+
+void TForm1::pSubClick() {
+    WrapSelection("<sup>", "</sup>");
+}
+
+void TForm1::pemClick() {
+    ReplaceSelection(*output, "&#8212;");
+}
+
+void TForm1::ulistClick() {
+    WrapSelection("<ul>", "</ul>");
+}
+
+void TForm1::PolClick() {
+    WrapSelection("<ol>", "</ol>");
+}
+
+void TForm1::PListClick() {
+    WrapSelection("<li>", "</li>");
+}
+
+void TForm1::pHRClick() {
+    ReplaceSelection(*output, "<hr>");
+}
+
+void TForm1::PurlClick() {
+    ReplaceSelection(*output, MakerLink(SelectedText(*output)));
+}
+
+// IMAGEFILE and TEXT are words for the user to replace; width and height are left to fill in.
+void TForm1::PPicClick() {
+    ReplaceSelection(*output, "<img src=\"IMAGEFILE\" alt=\"TEXT\" width= height= border=0>");
+}
+
+void TForm1::pBNClick() {
+    preFootnote1Click();
+    ReplaceSelection(
+        *output,
+        "<center><b><a href=\".html\">Back</a> || <a href=\".html\">Next</a></b></center>");
+}
+
+// Undo is one level deep: the undo itself cannot be undone, and the item hides until the next
+// undoable edit.
+void TForm1::pUndoClick() {
+    output->undo();
+    output->document()->clearUndoRedoStacks();
+}
+
+void TForm1::PCutClick() {
+    output->cut();
+}
+
+void TForm1::PCopyClick() {
+    output->copy();
+}
+
+void TForm1::PPasteClick() {
+    output->paste();
+}
+
+// --- Printing ----------------------------------------------------------------------------------
+
+void TForm1::pPrintClick() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    if (!dialogs_.Print(this, *printer_)) {
+        return;
+    }
+    const BusyCursor busy;
+    PrintRows(*printer_, DisplayedRows(*output), output->font(),
+              output->palette().color(QPalette::Text));
+}
+
+// --- Find and replace --------------------------------------------------------------------------
+
+void TForm1::pFindClick() {
+    Repl1->SetFindText(SelectedText(*output));
+    const QString findText = Repl1->FindText();
+    for (const ReplacementPreset& preset : kReplacementPresets) {
+        if (findText == QLatin1String(preset.find)) {
+            Repl1->SetReplaceText(preset.replacement);
+            break;
+        }
+    }
+    Repl1->ShowModeless();
+    // Searches run forward only; from past the last line they could find nothing, so the next
+    // one starts at the top. The page itself is left as it is.
+    if (SelectionStartsPastLastLine(*output)) {
+        Select(*output, 0, 0);
+    }
+}
+
+void TForm1::Repl1Find() {
+    SelectNextOccurrence();
+}
+
+void TForm1::Repl1Replace(bool replaceAll) {
+    if (replaceAll) {
+        // Quiet also when it replaced nothing.
+        ReplaceAllAfterSelection(*output, Repl1->FindText(), Repl1->ReplaceText());
+    } else if (SelectedText(*output) == Repl1->FindText() || SelectNextOccurrence()) {
+        // The selection is usually the hit Find Next selected; otherwise the next occurrence is
+        // replaced at once.
+        ReplaceSelection(*output, Repl1->ReplaceText());
+    }
+}
+
+// Selects the next occurrence of the find text after the selection; without wrapping to the
+// top. Beeps and changes nothing when there is none.
+bool TForm1::SelectNextOccurrence() {
+    const QString findText = Repl1->FindText();
+    const std::optional<int> hit =
+        FindForward(*output, findText, output->textCursor().selectionEnd());
+    if (!hit) {
+        dialogs_.Beep();
+        return false;
+    }
+    Select(*output, *hit, int(findText.size()));
+    return true;
 }
 
 // --- Window state ------------------------------------------------------------------------------

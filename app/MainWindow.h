@@ -3,14 +3,17 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "app/Places.h"
 
 class QFrame;
 class QLabel;
+class QMenu;
 class QMimeData;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QSplitter;
 
@@ -19,6 +22,7 @@ namespace scribolt {
 class Dialogs;
 class Shell;
 class TColorMemo;
+class TReplaceDialog;
 
 // The main window: the source pane `input`, the result pane `output` and the button bar `Panel1`.
 // Controls carry their design names as object names. Every handler runs inside Guard, so a failed
@@ -60,6 +64,39 @@ private:
     void PreviewClick();
     void SaveClose();
 
+    // The result pane's context menu, PopupMenu1.
+    void ConnectMenuHandlers();
+    void PopupMenu1Popup();
+    void h5Click();
+    void brClick();
+    void pParaClick();
+    void pcentClick();
+    void ItalicsClick();
+    void BoldClick();
+    void PUnderClick();
+    void preFootnote1Click();
+    void pSubClick();
+    void pemClick();
+    void ulistClick();
+    void PolClick();
+    void PListClick();
+    void pHRClick();
+    void PurlClick();
+    void PPicClick();
+    void pBNClick();
+    void pUndoClick();
+    void PCutClick();
+    void PCopyClick();
+    void PPasteClick();
+    void pPrintClick();
+    void pFindClick();
+    void WrapSelection(const QString& before, const QString& after);
+
+    // Find and replace, Repl1.
+    void Repl1Find();
+    void Repl1Replace(bool replaceAll);
+    bool SelectNextOccurrence();
+
     // Runs a handler; a failure is shown in the error box. True when it ran to its end.
     template <typename Handler>
     bool Guard(Handler&& handler);
@@ -85,6 +122,11 @@ private:
     QPushButton* SaveB = nullptr;
     QPushButton* Preview = nullptr;
     QLabel* Label1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    TReplaceDialog* Repl1 = nullptr;
+    // Made at the first Print, so that starting the window never waits for the print system;
+    // then it keeps the printer and settings the user chose for the next Print.
+    std::unique_ptr<QPrinter> printer_;
 
     QString openFolder_;
     QString saveFolder_;

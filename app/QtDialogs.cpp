@@ -1,7 +1,9 @@
 #include "app/QtDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 namespace scribolt {
 
@@ -52,6 +54,19 @@ void QtDialogs::Warning(QWidget* parent, const QString& text) {
 
 void QtDialogs::Error(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, kTitle, text);
+}
+
+bool QtDialogs::Print(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName("PrintDialog1");
+    // Every line of the page is printed, so the dialog offers no page range and no selection
+    // that the job would not honour.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::Beep() {
+    QApplication::beep();
 }
 
 }  // namespace scribolt

@@ -4,7 +4,7 @@
 
 namespace scribolt {
 
-// Dialogs as Qt shows them: the desktop's native file dialogs and QMessageBox.
+// Dialogs as Qt shows them: the desktop's native file dialogs, QPrintDialog and QMessageBox.
 class QtDialogs final : public Dialogs {
 public:
     std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override;
@@ -13,6 +13,8 @@ public:
     void Information(QWidget* parent, const QString& text) override;
     void Warning(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
+    bool Print(QWidget* parent, QPrinter& printer) override;
+    void Beep() override;
 };
 
 }  // namespace scribolt

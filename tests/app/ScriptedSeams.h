@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
 #include <QUrl>
 #include <deque>
 #include <vector>
@@ -15,16 +16,18 @@ namespace scribolt::testing {
 // scripted answer fails the test and is cancelled.
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Open, Save, Question, Information, Warning, Error };
+    enum class Kind { Open, Save, Question, Information, Warning, Error, Print };
     struct Shown {
         Kind kind;
         QString text;               // message boxes
         FileDialogRequest request;  // file dialogs
     };
 
-    std::deque<std::optional<QString>> fileAnswers;  // nothing means Cancel
-    std::deque<bool> questionAnswers;                // true means Yes
+    std::deque<std::optional<QString>> fileAnswers;   // nothing means Cancel
+    std::deque<bool> questionAnswers;                 // true means Yes
+    std::deque<std::optional<QString>> printAnswers;  // a PDF file to print into; nothing: Cancel
     std::vector<Shown> shown;
+    int beeps = 0;
 
     std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
         return FileAnswer(Kind::Open, request);
@@ -49,6 +52,23 @@ public:
         shown.push_back({Kind::Warning, text, {}});
     }
     void Error(QWidget*, const QString& text) override { shown.push_back({Kind::Error, text, {}}); }
+    // Chooses printing into a PDF file, as the print dialog offers it.
+    bool Print(QWidget*, QPrinter& printer) override {
+        shown.push_back({Kind::Print, {}, {}});
+        if (printAnswers.empty()) {
+            ADD_FAILURE() << "unexpected print dialog";
+            return false;
+        }
+        const std::optional<QString> answer = printAnswers.front();
+        printAnswers.pop_front();
+        if (!answer) {
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*answer);
+        return true;
+    }
+    void Beep() override { ++beeps; }
 
     QStringList Texts(Kind kind) const {
         QStringList texts;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QPlainTextEdit;
+
+namespace scribolt {
+
+// The editing operations of the result pane's menu and of find and replace. Offsets are the
+// pane's own positions (one character per line break); texts hold a line break as U+2029, as a
+// selection's text does.
+
+// The selected text; empty when nothing is selected.
+QString SelectedText(const QPlainTextEdit& pane);
+
+// Replaces the selection by `text`, or inserts it at the caret. The caret then stands after the
+// text with nothing selected and the pane is marked modified. The replacement cannot be undone
+// and empties the undo history, so Undo never takes back an edit from before it.
+void ReplaceSelection(QPlainTextEdit& pane, const QString& text);
+
+// Selects `length` characters from `start` and scrolls them into view.
+void Select(QPlainTextEdit& pane, int start, int length);
+
+// Where `what` first occurs at or after `from`, comparing characters exactly; nothing when it
+// does not occur or is empty.
+std::optional<int> FindForward(const QPlainTextEdit& pane, const QString& what, int from);
+
+// Replaces, left to right, every occurrence of `what` that begins at or after the end of the
+// selection, and leaves the caret after the last replacement. Text inserted is never searched
+// again, so a `with` that contains `what` does not run on. One edit of the pane, not undoable;
+// returns how many occurrences it replaced (none: the pane is left as it was).
+int ReplaceAllAfterSelection(QPlainTextEdit& pane, const QString& what, const QString& with);
+
+}  // namespace scribolt

@@ -1,0 +1,91 @@
+#include "app/ReplaceDialog.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace scribolt {
+
+namespace {
+
+constexpr int kMaxTextLength = 255;
+
+QLineEdit* AddTextRow(QGridLayout& grid, const char* name, const QString& caption) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setMaxLength(kMaxTextLength);
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 30);
+    auto* label = new QLabel(caption);
+    label->setBuddy(edit);
+    const int row = grid.rowCount();
+    grid.addWidget(label, row, 0);
+    grid.addWidget(edit, row, 1);
+    return edit;
+}
+
+}  // namespace
+
+TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("Repl1");
+    setWindowTitle("Replace");
+    setModal(false);
+
+    auto* fields = new QGridLayout;
+    findText_ = AddTextRow(*fields, "FindText", "Fi&nd what:");
+    replaceText_ = AddTextRow(*fields, "ReplaceText", "Re&place with:");
+    fields->setRowStretch(fields->rowCount(), 1);
+
+    auto* buttons = new QVBoxLayout;
+    QPushButton* findNext = AddButton("FindNext", "&Find Next");
+    QPushButton* replace = AddButton("ReplaceOne", "&Replace");
+    QPushButton* replaceAll = AddButton("ReplaceAll", "Replace &All");
+    QPushButton* cancel = AddButton("Cancel", "Cancel");
+    for (QPushButton* button : {findNext, replace, replaceAll, cancel}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    // Enter in either text field searches, as in the desktop's own find dialogs.
+    findNext->setDefault(true);
+
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(fields, 1);
+    columns->addLayout(buttons);
+
+    connect(findNext, &QPushButton::clicked, this, &TReplaceDialog::Find);
+    connect(replace, &QPushButton::clicked, this, [this] { emit Replace(false); });
+    connect(replaceAll, &QPushButton::clicked, this, [this] { emit Replace(true); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QPushButton* TReplaceDialog::AddButton(const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    return button;
+}
+
+QString TReplaceDialog::FindText() const {
+    return findText_->text();
+}
+
+void TReplaceDialog::SetFindText(const QString& text) {
+    findText_->setText(text);
+}
+
+QString TReplaceDialog::ReplaceText() const {
+    return replaceText_->text();
+}
+
+void TReplaceDialog::SetReplaceText(const QString& text) {
+    replaceText_->setText(text);
+}
+
+void TReplaceDialog::ShowModeless() {
+    show();
+    raise();
+    activateWindow();
+    findText_->setFocus();
+}
+
+}  // namespace scribolt
