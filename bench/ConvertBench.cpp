@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,7 +101,6 @@ std::string CorpusFile() {
 
 struct ChildUsage {
     int status;
-    long maxResidentKiB;
 };
 
 ChildUsage RunChild(const std::vector<std::string>& args) {
@@ -113,15 +111,14 @@ ChildUsage RunChild(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return {-1, 0};
+        return {-1};
     }
     int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    return {status, usage.ru_maxrss};
+    ::waitpid(pid, &status, 0);
+    return {status};
 }
 
-long g_convertPeakKiB = 0;
+constexpr const char* kPagePath = "/tmp/scribolt-bench-page.htm";
 
 void BM_Memcpy(benchmark::State& state) {
     const std::string& source = SystemCorpus();
@@ -157,13 +154,24 @@ void BM_CopyCommand(benchmark::State& state) {
 void BM_ConvertCommand(benchmark::State& state) {
     const std::string input = CorpusFile();
     for (auto _ : state) {
-        const ChildUsage usage =
-            RunChild({SCRIBOLT_BINARY, "--convert", input, "-o", "/tmp/scribolt-bench-page.htm"});
-        g_convertPeakKiB = std::max(g_convertPeakKiB, usage.maxResidentKiB);
-        if (usage.status != 0) {
+        if (RunChild({SCRIBOLT_BINARY, "--convert", input, "-o", kPagePath}).status != 0) {
             state.SkipWithError("scribolt --convert failed");
         }
     }
+}
+
+// The command's peak resident memory in KiB, from GNU time: a child started from this process
+// would report this process's own peak, which holds the corpus several times over.
+long ConvertPeakKiB() {
+    const std::string report = "/tmp/scribolt-bench-time.txt";
+    if (RunChild({"/usr/bin/time", "-f", "%M", "-o", report, SCRIBOLT_BINARY, "--convert",
+                  CorpusFile(), "-o", kPagePath})
+            .status != 0) {
+        return 0;
+    }
+    long kib = 0;
+    std::ifstream(report) >> kib;
+    return kib;
 }
 
 #endif
@@ -209,12 +217,20 @@ int main(int argc, char** argv) {
         std::printf("EncodeText throughput / memcpy throughput: %.0f %%  (goal >= 25 %%)\n",
                     100.0 * memcpyTime / encodeTime);
     }
+#ifdef SCRIBOLT_BINARY
     if (cpTime > 0) {
         std::printf("scribolt --convert time / cp time: %.2fx  (goal <= 4x)\n",
                     convertTime / cpTime);
-        std::printf("scribolt --convert peak memory / input size: %.2fx  (goal <= 3x)\n",
-                    g_convertPeakKiB / 1024.0 / inputMiB);
+        const long peakKiB = ConvertPeakKiB();
+        if (peakKiB > 0) {
+            std::printf("scribolt --convert peak memory / input size: %.2fx  (goal <= 3x)\n",
+                        peakKiB / 1024.0 / inputMiB);
+        } else {
+            std::printf(
+                "peak memory not measured: /usr/bin/time (Debian package time) is missing\n");
+        }
     }
+#endif
     benchmark::Shutdown();
     return 0;
 }
