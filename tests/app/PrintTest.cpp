@@ -1,0 +1,161 @@
+// Printing the result pane: through the print dialog into a PDF file, read back with pdftotext
+// (Debian package poppler-utils).
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "app/PagePrinter.h"
+#include "tests/app/EditingFixture.h"
+
+namespace scribolt::testing {
+namespace {
+
+class PrintTest : public EditingTest {
+protected:
+    // Chooses Print in the menu and prints into a PDF file.
+    QString PrintToPdf(const QString& name) {
+        const QString path = Path(name);
+        dialogs_.printAnswers = {path};
+        Choose("pPrint");
+        return path;
+    }
+
+    // What pdftotext reads from the file; pages end in a form feed.
+    static QString PdfText(const QString& path, const QStringList& options = {}) {
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", options + QStringList{path, "-"});
+        EXPECT_TRUE(pdftotext.waitForFinished()) << "pdftotext (poppler-utils) is needed";
+        EXPECT_EQ(pdftotext.exitCode(), 0) << path.toStdString();
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+
+    // The printed lines with text, page after page.
+    static QStringList PrintedLines(const QString& pdfText) {
+        QStringList lines;
+        for (const QString& line : pdfText.split(QRegularExpression("[\n\f]"))) {
+            if (!line.trimmed().isEmpty()) {
+                lines << line.trimmed();
+            }
+        }
+        return lines;
+    }
+
+    // The rows the pane shows, each trimmed, as its own layout wrapped them on screen.
+    QStringList ShownRows() const {
+        output_->grab();
+        QStringList rows;
+        for (QTextBlock block = output_->document()->begin(); block.isValid();
+             block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                rows << block.text().mid(line.textStart(), line.textLength()).trimmed();
+            }
+        }
+        return rows;
+    }
+};
+
+QString Paragraph(int words) {
+    QStringList list;
+    for (int i = 0; i < words; ++i) {
+        list << QString("word%1").arg(i);
+    }
+    return list.join(' ');
+}
+
+TEST_F(PrintTest, DisplayedLinesArePrintedInOrder) {
+    form_->resize(420, 500);
+    SetPage("Title line\n" + Paragraph(60) + "\nLast line\n");
+    const QStringList rows = ShownRows();
+    ASSERT_GT(rows.size(), 5) << "the paragraph wraps into several rows";
+
+    const QString pdf = PrintToPdf("page.pdf");
+    EXPECT_EQ(PrintedLines(PdfText(pdf)), rows.mid(0, rows.size() - 1))
+        << "each shown row is one printed line; the empty last line is left out";
+    EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
+    EXPECT_FALSE(OutputModified(*form_));
+}
+
+TEST_F(PrintTest, EmptyLastLineIsNotCounted) {
+    struct Case {
+        const char* name;
+        QString page;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"final line break", "ab\ncd\n", {"ab", "cd"}},
+        {"no final line break", "ab\ncd", {"ab", "cd"}},
+        {"empty line inside", "ab\n\ncd", {"ab", "", "cd"}},
+        {"only a line break", "\n", {""}},
+        {"empty pane", "", {}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        SetPage(each.page);
+        EXPECT_EQ(DisplayedRows(*output_), each.rows);
+    }
+}
+
+TEST_F(PrintTest, RowWiderThanThePageGoesOnInTheNextPrintedLine) {
+    form_->resize(3000, 400);
+    const QString row = QString("0123456789").repeated(30);
+    SetPage(row);
+    ASSERT_EQ(ShownRows(), QStringList{row}) << "the pane shows one row";
+
+    const QStringList printed = PrintedLines(PdfText(PrintToPdf("wide.pdf")));
+    EXPECT_GT(printed.size(), 1);
+    EXPECT_EQ(printed.join(""), row);
+}
+
+TEST_F(PrintTest, FullPagesStartNewOnes) {
+    QStringList lines;
+    for (int i = 0; i < 150; ++i) {
+        lines << QString("line %1").arg(i, 3, 10, QChar('0'));
+    }
+    SetPage(lines.join('\n'));
+    const QString text = PdfText(PrintToPdf("long.pdf"));
+    EXPECT_EQ(PrintedLines(text), lines);
+    EXPECT_GE(text.count(u'\f'), 3) << "150 lines of 10 points take three A4 or Letter pages";
+}
+
+// The pane's 10-point font keeps its size in points on a printer of far higher resolution.
+TEST_F(PrintTest, PrintedInThePanesFontAtItsPointSize) {
+    SetPage("Sized words");
+    const QString bbox = PdfText(PrintToPdf("font.pdf"), {"-bbox"});
+    const QRegularExpression word(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Sized<)re");
+    const QRegularExpressionMatch match = word.match(bbox);
+    ASSERT_TRUE(match.hasMatch()) << bbox.toStdString();
+    const double height = match.captured(2).toDouble() - match.captured(1).toDouble();
+    EXPECT_GT(height, 9.0);
+    EXPECT_LT(height, 14.0);
+
+    QProcess pdffonts;
+    pdffonts.start("pdffonts", {Path("font.pdf")});
+    ASSERT_TRUE(pdffonts.waitForFinished());
+    const QString fonts = QString::fromUtf8(pdffonts.readAllStandardOutput());
+    const QString family = output_->fontInfo().family().remove(' ');
+    EXPECT_TRUE(fonts.contains(family)) << fonts.toStdString() << " lacks " << family.toStdString();
+}
+
+TEST_F(PrintTest, CancelledDialogPrintsNothing) {
+    SetPage("text");
+    dialogs_.printAnswers = {std::nullopt};
+    Choose("pPrint");
+    EXPECT_EQ(dialogs_.Kinds(), std::vector<Kind>{Kind::Print});
+}
+
+TEST_F(PrintTest, FailedJobIsReportedAndTheNextPrintStartsAfresh) {
+    SetPage("Printed at last");
+    const QString unreachable = Path("missing/folder/page.pdf");
+    dialogs_.printAnswers = {unreachable};
+    Choose("pPrint");
+    EXPECT_EQ(dialogs_.Texts(Kind::Error), QStringList{"Cannot create file " + unreachable});
+
+    EXPECT_EQ(PrintedLines(PdfText(PrintToPdf("page.pdf"))), QStringList{"Printed at last"});
+    EXPECT_EQ(dialogs_.Texts(Kind::Error).size(), 1);
+}
+
+}  // namespace
+}  // namespace scribolt::testing
