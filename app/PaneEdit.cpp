@@ -66,31 +66,29 @@ int ReplaceAllAfterSelection(QPlainTextEdit& pane, const QString& what, const QS
     if (what.isEmpty()) {
         return 0;
     }
-    // One copy of the text serves every search: past the last replacement the pane still holds
-    // the copy's text, shifted by what the replacements so far added. Searching the copy from
-    // there keeps the whole command in time proportional to the page.
+    // One pass over one copy of the text finds every occurrence, and the stretch from the first
+    // to the end of the last is replaced in one edit: the cost follows the size of the page, not
+    // the number of occurrences times it.
     const QString text = DocumentText(pane);
     QTextCursor cursor = pane.textCursor();
-    qsizetype from = cursor.selectionEnd();
-    qsizetype hit = text.indexOf(what, from, Qt::CaseSensitive);
-    if (hit < 0) {
+    const qsizetype first = text.indexOf(what, cursor.selectionEnd(), Qt::CaseSensitive);
+    if (first < 0) {
         return 0;
     }
-    const qsizetype growth = with.size() - what.size();
-    qsizetype shift = 0;
+    QString stretch;
+    qsizetype copied = first;
     int replaced = 0;
+    for (qsizetype hit = first; hit >= 0; hit = text.indexOf(what, copied, Qt::CaseSensitive)) {
+        stretch += QStringView(text).sliced(copied, hit - copied);
+        stretch += with;
+        copied = hit + what.size();
+        ++replaced;
+    }
+    cursor.setPosition(int(first));
+    cursor.setPosition(int(copied), QTextCursor::KeepAnchor);
     {
         const NotUndoable edit(*pane.document());
-        cursor.beginEditBlock();
-        for (; hit >= 0; hit = text.indexOf(what, from, Qt::CaseSensitive)) {
-            cursor.setPosition(int(hit + shift));
-            cursor.setPosition(int(hit + shift + what.size()), QTextCursor::KeepAnchor);
-            cursor.insertText(with);
-            shift += growth;
-            from = hit + what.size();
-            ++replaced;
-        }
-        cursor.endEditBlock();
+        cursor.insertText(stretch);
     }
     pane.setTextCursor(cursor);
     return replaced;

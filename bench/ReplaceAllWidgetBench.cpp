@@ -1,0 +1,99 @@
+// Replace All of "e" by "E" in the shown result pane, on pages of 1 MB and 10 MB. Prints the
+// ratio of the two times at the end: a cost in proportion to the page gives about 10.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTextCursor>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "ColMemo/ColMemo.h"
+#include "app/PaneEdit.h"
+
+namespace {
+
+// A generated page: paragraphs of prose between tags, about one character in ten an "e".
+QString MakePage(qsizetype bytes) {
+    const QString lines[] = {
+        "<p>The river ran past the old mill and into the valley where people talked.</p>",
+        "<p>Stories of light and time, a morning walk through the village &#8212; "
+        "with their little dog.</p>",
+        "<center><b>When the sun rose over the hills</b></center><br>",
+        "<ul><li>first item</li><li>second item<sup>1</sup></li></ul>",
+    };
+    QString page;
+    page.reserve(bytes + 200);
+    for (int i = 0; page.size() < bytes; ++i) {
+        page += lines[i % 4];
+        page += u'\n';
+    }
+    return page;
+}
+
+void ReplaceAll(benchmark::State& state, qsizetype bytes) {
+    scribolt::TColorMemo pane;
+    pane.resize(800, 600);
+    pane.show();
+    const QString page = MakePage(bytes);
+    int replaced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pane.setPlainText(page);
+        pane.moveCursor(QTextCursor::Start);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        replaced = scribolt::ReplaceAllAfterSelection(pane, "e", "E");
+        // What the user waits for includes the pane showing the result.
+        QCoreApplication::processEvents();
+    }
+    state.counters["replaced"] = replaced;
+    state.SetBytesProcessed(state.iterations() * bytes * qsizetype(sizeof(QChar)));
+}
+
+void BM_ReplaceAll1MB(benchmark::State& state) {
+    ReplaceAll(state, 1 << 20);
+}
+void BM_ReplaceAll10MB(benchmark::State& state) {
+    ReplaceAll(state, 10 << 20);
+}
+
+BENCHMARK(BM_ReplaceAll1MB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ReplaceAll10MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Keeps each benchmark's real time per iteration, for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const {
+        const auto it = times_.find(name);
+        return it == times_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double small = reporter.Time("BM_ReplaceAll1MB");
+    const double large = reporter.Time("BM_ReplaceAll10MB");
+    if (small > 0 && large > 0) {
+        std::printf("Replace All, 10 MB against 1 MB: %.1f times (goal: at most 12)\n",
+                    large / small);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
