@@ -17,25 +17,49 @@ constexpr std::array<unsigned char, 38> kReferencedBytes = {
     231, 232, 233, 234, 235, 236, 237, 238, 239, 241, 242, 243, 244, 246, 249, 250, 251, 252, 255,
 };
 
-// "&#N;" for each byte of the reference table, empty for every other byte.
-struct ReferenceTable {
+// What the plain step writes for each byte that needs no look at its neighbours: "&#N;" for the
+// bytes of the reference table, "&#64;" for the at sign, a paragraph for LF and the byte itself
+// for all others. Fixed-width entries, so that writing one is a single eight-byte copy.
+struct PlainBytes {
     std::array<std::array<char, 8>, 256> text{};
     std::array<unsigned char, 256> length{};
 
-    constexpr ReferenceTable() {
-        for (unsigned char byte : kReferencedBytes) {
-            const int number = byte == 131 ? 402 : byte;  // byte 131 is the small f with hook
-            auto& t = text[byte];
-            t[0] = '&', t[1] = '#';
-            t[2] = static_cast<char>('0' + number / 100);
-            t[3] = static_cast<char>('0' + number / 10 % 10);
-            t[4] = static_cast<char>('0' + number % 10);
-            t[5] = ';';
-            length[byte] = 6;
+    constexpr PlainBytes() {
+        for (int byte = 0; byte < 256; ++byte) {
+            text[byte][0] = static_cast<char>(byte);
+            length[byte] = 1;
         }
+        for (unsigned char byte : kReferencedBytes) {
+            SetReference(byte, byte == 131 ? 402 : byte);  // byte 131 is the small f with hook
+        }
+        SetReference('@', 64);
+        Set('\n', "\n<P>\r\n");
+    }
+
+    constexpr void SetReference(unsigned char byte, int number) {
+        char digits[4] = {};
+        int count = 0;
+        for (int rest = number; rest > 0; rest /= 10) {
+            digits[count++] = static_cast<char>('0' + rest % 10);
+        }
+        char reference[8] = {'&', '#'};
+        std::size_t size = 2;
+        while (count > 0) {
+            reference[size++] = digits[--count];
+        }
+        reference[size++] = ';';
+        Set(byte, std::string_view(reference, size));
+    }
+
+    constexpr void Set(unsigned char byte, std::string_view replacement) {
+        text[byte] = {};
+        for (std::size_t i = 0; i < replacement.size(); ++i) {
+            text[byte][i] = replacement[i];
+        }
+        length[byte] = static_cast<unsigned char>(replacement.size());
     }
 };
-constexpr ReferenceTable kReferences;
+constexpr PlainBytes kPlainBytes;
 
 constexpr bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -46,19 +70,20 @@ constexpr bool IsAsciiDigit(char c) {
 
 // The bytes a plain run must stop at; every other byte is copied unchanged. A digit needs work
 // only right after a full stop, which is itself a stop.
-std::size_t ScanPlain(std::string_view s, std::size_t i) {
-    return detail::FindStop<true, '@', '.', '<', '&', '\n'>(s, i);
+std::size_t CopyPlain(std::string_view s, std::size_t i, std::size_t until, char* out) {
+    return detail::CopyToStop<true, '@', '.', '<', '&', '\n'>(s, i, until, out);
 }
 
 // Inside a typed tag only these bytes need a closer look.
-std::size_t ScanTag(std::string_view s, std::size_t i) {
-    return detail::FindStop<false, '>', '@', '.', '&'>(s, i);
+std::size_t CopyTag(std::string_view s, std::size_t i, std::size_t until, char* out) {
+    return detail::CopyToStop<false, '>', '@', '.', '&'>(s, i, until, out);
 }
 
 // The most bytes one source byte can become ("&#402;", LF "<P>" CR LF; a footnote mark takes two
-// source bytes for twelve), and the spare room that fixed-width copies of replacements may use.
+// source bytes for twelve), and the spare room that the sixteen-byte run copies and the
+// fixed-width copies of replacements may write past their end.
 constexpr std::size_t kMaxGrowth = 6;
-constexpr std::size_t kSlack = 16;
+constexpr std::size_t kSlack = 32;
 
 // The encoder's state machine: one call of Pass is one pass of its steps. A "<" opens a tag only
 // before a letter, "/", "!" or "?", and a "&" opens a reference only before a letter or "#",
@@ -76,13 +101,10 @@ public:
     char* EncodeUntil(std::size_t until, char* w) {
         until = std::min(until, s_.size());
         while (i_ < until) {
-            if (!tag_ && !ref_ && !(i_ > 0 && s_[i_ - 1] == '.')) {
+            if (!tag_ && !ref_) {
                 w = CopyPlainRun(until, w);
             } else if (tag_ && !ref_) {
                 w = CopyTagRun(until, w);
-                if (i_ < until) {
-                    w = Pass(w);
-                }
             } else {
                 w = Pass(w);
             }
@@ -96,59 +118,46 @@ private:
         return w + text.size();
     }
 
-    // Copies plain bytes up to the next one that needs work and does that work, or hands it to
-    // a full pass when it may open a tag or a reference.
+    // Copies plain text, doing the work of the bytes that need it, until a byte that may open a
+    // tag or a reference, which goes to a full pass.
     char* CopyPlainRun(std::size_t until, char* w) {
-        const std::size_t stop = ScanPlain(s_.substr(0, until), i_);
-        std::memcpy(w, s_.data() + i_, stop - i_);
-        w += stop - i_;
-        i_ = stop;
-        if (i_ == until) {
-            return w;
-        }
-        const char c = s_[i_];
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '.':
-                w = Put(w, "&#46;");
-                ++i_;
-                if (IsFootnoteMark()) {
-                    w = Put(w, "<sup>");
-                    *w++ = s_[i_++];
-                    w = Put(w, "</sup>");
-                }
-                return w;
-            case '@':
-                ++i_;
-                return Put(w, "&#64;");
-            case '\n':
-                ++i_;
-                return Put(w, "\n<P>\r\n");
-            case '<':
-            case '&':
+        while (i_ < until) {
+            const std::size_t copied = CopyPlain(s_, i_, until, w);
+            w += copied;
+            i_ += copied;
+            if (i_ >= until) {
+                break;
+            }
+            const char c = s_[i_];
+            if (c == '.') {
+                w = WritePlainStop(w);
+            } else if (c == '<' || c == '&') {
                 return Pass(w);
-            default:
-                ++i_;
-                if (kReferences.length[byte] == 0) {
-                    *w++ = c;
-                    return w;
-                }
-                std::memcpy(w, kReferences.text[byte].data(), 8);
-                return w + kReferences.length[byte];
+            } else {
+                w = WritePlainTableByte(w);
+            }
         }
+        return w;
     }
 
-    // Inside a tag, copies the run of bytes that need nothing, stopping one byte early: the pass
-    // that takes that byte looks at the next for a "&".
+    // Inside a tag, copies the run of bytes that need nothing and ends the tag at its ">". Any
+    // other stop goes to a full pass, which must start one byte early before a "&": the pass
+    // that takes the byte before it is the one that may open a reference there.
     char* CopyTagRun(std::size_t until, char* w) {
-        std::size_t stop = ScanTag(s_.substr(0, until), i_);
-        if (stop > i_ && stop < s_.size()) {
-            --stop;
+        std::size_t copied = CopyTag(s_, i_, until, w);
+        const std::size_t stop = i_ + copied;
+        if (stop < until && s_[stop] == '>') {
+            w[copied] = '>';
+            i_ = stop + 1;
+            tag_ = false;
+            return w + copied + 1;
         }
-        std::memcpy(w, s_.data() + i_, stop - i_);
-        w += stop - i_;
-        i_ = stop;
-        return w;
+        if (copied > 0 && stop < s_.size() && s_[stop] == '&') {
+            --copied;
+        }
+        i_ += copied;
+        w += copied;
+        return i_ < until ? Pass(w) : w;
     }
 
     bool AtEnd() const { return i_ >= s_.size(); }
@@ -186,9 +195,7 @@ private:
         if (tag_ || ref_ || AtEnd()) {
             return w;
         }
-        w = WritePlainByte(w);
-        ++i_;
-        return w;
+        return WritePlainByte(w);
     }
 
     static char* WriteTagByte(char* w, char c) {
@@ -208,25 +215,28 @@ private:
                s_[i_ - 1] == '.' && s_[i_ + 1] == ' ';
     }
 
-    char* WritePlainByte(char* w) {
-        const char c = Current();
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '@' || c == '.') {
-            return WriteTagByte(w, c);
-        }
+    // A plain full stop, and the footnote mark after it: the mark's own pass would follow at
+    // once, since nothing between them can open a tag or a reference.
+    char* WritePlainStop(char* w) {
+        w = Put(w, "&#46;");
+        ++i_;
         if (IsFootnoteMark()) {
             w = Put(w, "<sup>");
-            *w++ = c;
-            return Put(w, "</sup>");
+            *w++ = s_[i_++];
+            w = Put(w, "</sup>");
         }
-        if (kReferences.length[byte] != 0) {
-            return Put(w, {kReferences.text[byte].data(), kReferences.length[byte]});
-        }
-        if (c == '\n') {
-            return Put(w, "\n<P>\r\n");
-        }
-        *w++ = c;
         return w;
+    }
+
+    char* WritePlainTableByte(char* w) {
+        const auto byte = static_cast<unsigned char>(Current());
+        ++i_;
+        std::memcpy(w, kPlainBytes.text[byte].data(), 8);
+        return w + kPlainBytes.length[byte];
+    }
+
+    char* WritePlainByte(char* w) {
+        return Current() == '.' ? WritePlainStop(w) : WritePlainTableByte(w);
     }
 
     std::string_view s_;
