@@ -79,7 +79,9 @@ void PrintRows(QPrinter& printer, const QStringList& rows, const QFont& font, co
     painter.setPen(color);
     const qreal pageWidth = printer.width();
     const qreal pageHeight = printer.height();
-    const qreal tabStop = 8 * QFontMetricsF(font, &printer).averageCharWidth();
+    // QTextLayout takes tab distances in units of 96 per inch and scales them to the device.
+    const qreal tabStop =
+        8 * QFontMetricsF(font, &printer).averageCharWidth() * 96.0 / printer.logicalDpiX();
     qreal y = 0;
     for (const QString& row : rows) {
         QTextLayout layout(row, font, &printer);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <map>
 
 #include "app/PagePrinter.h"
 #include "tests/app/EditingFixture.h"
@@ -137,6 +138,25 @@ TEST_F(PrintTest, PrintedInThePanesFontAtItsPointSize) {
     const QString fonts = QString::fromUtf8(pdffonts.readAllStandardOutput());
     const QString family = output_->fontInfo().family().remove(' ');
     EXPECT_TRUE(fonts.contains(family)) << fonts.toStdString() << " lacks " << family.toStdString();
+}
+
+// Tabs stop every eight average character widths: about 45 points at 10 points, far from Qt's
+// default of 80 device pixels.
+TEST_F(PrintTest, TabsStopAtMultiplesOfEightAverageCharacterWidths) {
+    SetPage("a\tz\nabc\tz");
+    const QString bbox = PdfText(PrintToPdf("tabs.pdf"), {"-bbox"});
+    std::map<QString, std::vector<double>> lefts;
+    const QRegularExpression word(
+        R"re(xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="[\d.]+">(\w+)<)re");
+    for (const QRegularExpressionMatch& match : word.globalMatch(bbox)) {
+        lefts[match.captured(2)].push_back(match.captured(1).toDouble());
+    }
+    ASSERT_EQ(lefts["z"].size(), 2u) << bbox.toStdString();
+    ASSERT_EQ(lefts["a"].size(), 1u) << bbox.toStdString();
+    EXPECT_NEAR(lefts["z"][0], lefts["z"][1], 0.5) << "both tabs stop at the same place";
+    const double stop = lefts["z"][0] - lefts["a"][0];
+    EXPECT_GT(stop, 35.0);
+    EXPECT_LT(stop, 55.0);
 }
 
 TEST_F(PrintTest, CancelledDialogPrintsNothing) {
