@@ -1,10 +1,11 @@
 #include "app/CommandLine.h"
-#include "app/RunWindow.h"
+#include "app/WindowLoader.h"
 
 int main(int argc, char** argv) {
-    // The headless modes run before any GUI object exists, so they work without a display.
+    // The headless modes run before anything of the window is loaded, so they need no display
+    // and start at once.
     if (auto status = scribolt::RunCommandLine(argc, argv)) {
         return *status;
     }
-    return scribolt::RunWindow(argc, argv);
+    return scribolt::LoadAndRunWindow(argc, argv);
 }

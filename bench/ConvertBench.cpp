@@ -144,16 +144,29 @@ void BM_EncodeText(benchmark::State& state) {
 }
 
 #ifdef SCRIBOLT_BINARY
+// Both commands write a new file each time: replacing the previous one would add the file
+// system's freeing of its blocks, which on a volume mounted with discard costs more than the
+// copy itself.
+void RemoveUntimed(benchmark::State& state, const char* path) {
+    state.PauseTiming();
+    std::remove(path);
+    ::sync();
+    state.ResumeTiming();
+}
+
 void BM_CopyCommand(benchmark::State& state) {
     const std::string input = CorpusFile();
+    constexpr const char* kCopyPath = "/tmp/scribolt-bench-copy.txt";
     for (auto _ : state) {
-        RunChild({"cp", input, "/tmp/scribolt-bench-copy.txt"});
+        RemoveUntimed(state, kCopyPath);
+        RunChild({"cp", input, kCopyPath});
     }
 }
 
 void BM_ConvertCommand(benchmark::State& state) {
     const std::string input = CorpusFile();
     for (auto _ : state) {
+        RemoveUntimed(state, kPagePath);
         if (RunChild({SCRIBOLT_BINARY, "--convert", input, "-o", kPagePath}).status != 0) {
             state.SkipWithError("scribolt --convert failed");
         }

@@ -98,5 +98,16 @@ TEST(ConvertCommand, HelpVersionAndWrongArguments) {
     }
 }
 
+// Without a headless option the program loads its window module and runs until closed: still
+// running after a while means the window came up.
+TEST(WindowMode, LoadsTheWindowAndKeepsRunning) {
+    TempFolder folder;
+    const std::string text = folder.Write("notes.txt", "Notes\nA line.\n");
+    const ProcessResult result = RunProcess(
+        {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "timeout", "3", SCRIBOLT_BINARY, text});
+    EXPECT_EQ(result.status, 124) << "the window ended early: " << result.err;
+    EXPECT_EQ(result.err.find("cannot load the window"), std::string::npos) << result.err;
+}
+
 }  // namespace
 }  // namespace scribolt

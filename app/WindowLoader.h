@@ -1,0 +1,9 @@
+#pragma once
+
+namespace scribolt {
+
+// Loads the window module and runs the window; when the module cannot be loaded, says why on
+// standard error and returns 1.
+int LoadAndRunWindow(int argc, char** argv);
+
+}  // namespace scribolt
