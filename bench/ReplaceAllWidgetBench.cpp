@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QTextCursor>
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "ColMemo/ColMemo.h"
 #include "app/PaneEdit.h"
+#include "bench/TimeReporter.h"
 
 namespace {
 
@@ -62,31 +62,13 @@ void BM_ReplaceAll10MB(benchmark::State& state) {
 BENCHMARK(BM_ReplaceAll1MB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReplaceAll10MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each benchmark's real time per iteration, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        const auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    scribolt::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double small = reporter.Time("BM_ReplaceAll1MB");
     const double large = reporter.Time("BM_ReplaceAll10MB");
