@@ -1,16 +1,86 @@
 #pragma once
 
+// TColorMemo: a plain-text editor that colours stretches of its own text. Qt paints the text;
+// after every paint the memo overpaints the coloured runs of the rows shown, found by its
+// colour rules and hot spots (the paint pipeline in ColMemo/core).
+
 #include <QPlainTextEdit>
+#include <functional>
+
+#include "ColMemo/QtEditView.h"
+#include "ColMemo/core/KeyPainter.h"
 
 namespace scribolt {
 
-// The result pane: a plain-text editor that will colour HTML tags and the maker's name. Until the
-// colouring is in, it behaves as a QPlainTextEdit.
+class TColorMemo;
+
+using TNotifyEvent = std::function<void(TColorMemo& Sender)>;
+using THotSpotClickEvent = std::function<void(TColorMemo& Sender, const QString& SRC)>;
+
+// The cursor shown over a hot spot.
+inline constexpr Qt::CursorShape crHotSpot = Qt::PointingHandCursor;
+
 class TColorMemo : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit TColorMemo(QWidget* parent = nullptr);
+    ~TColorMemo() override;
+
+    // Assigning copies the given rules into the memo's own collection.
+    colmemo::TDrawRules& ColorRules() { return painter_.ColorRules(); }
+    void SetColorRules(const colmemo::TDrawRules& Rules) { painter_.ColorRules().Assign(Rules); }
+
+    // Records of the array an OnDraw handler fills; 0 means none.
+    std::int32_t ColorLimMax() const { return painter_.ColorLimMax(); }
+    void SetColorLimMax(std::int32_t N) { painter_.SetColorLimMax(N); }
+    std::span<colmemo::TKeyDescr> DrawBuffer() { return painter_.DrawBuffer(); }
+
+    // Every change repaints the whole view, and every paint colours the caret's row up to
+    // the caret in the font colour.
+    bool RedrawAlways() const { return painter_.RedrawAlways; }
+    void SetRedrawAlways(bool On) { painter_.RedrawAlways = On; }
+
+    colmemo::THotSpot& HotSpot() { return painter_.HotSpot(); }
+    void SetHotSpot(const colmemo::THotSpot& Settings) { painter_.HotSpot().Assign(Settings); }
+
+    TNotifyEvent OnVScroll;
+    TNotifyEvent OnHScroll;
+    THotSpotClickEvent OnHotSpotClick;
+    void SetOnDraw(colmemo::TDrawEvent Handler) { painter_.SetOnDraw(std::move(Handler)); }
+    colmemo::TKeyDrawEvent& OnDrawKey() { return painter_.OnDrawKey; }
+
+    // Asks for the colours to be repainted: the caret's row, or the whole view. Qt paints
+    // only in paint events, so this schedules one that runs the pipeline for what was asked.
+    void PaintKeys(bool CaretLineOnly);
+
+    const colmemo::KeyPainter& Painter() const { return painter_; }
+    QtEditView& View() { return view_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class QtEditView;
+    friend class QtKeyCanvas;
+
+    colmemo::MemoLook Look() const;
+    QRect CaretRow() const;
+    QRegion PaintedRegion(const QRegion& Exposed) const;
+    void TextChanged();
+    void UpdateHotSpotCursor(QPoint At);
+    QCursor ParentCursor() const;
+
+    colmemo::KeyPainter painter_;
+    QtEditView view_{*this};
+    bool caretRowAsked_ = false;
+    bool viewAsked_ = false;
 };
 
 }  // namespace scribolt

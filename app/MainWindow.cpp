@@ -23,6 +23,7 @@
 #include <exception>
 
 #include "ColMemo/ColMemo.h"
+#include "ColMemo/core/ResultPaneRules.h"
 #include "app/Dialogs.h"
 #include "app/FileKinds.h"
 #include "app/PagePrinter.h"
@@ -114,6 +115,7 @@ void TForm1::BuildControls() {
 
     output = new TColorMemo;
     output->setObjectName("output");
+    colmemo::AddResultPaneRules(output->ColorRules());
     output->setFont(QFont("Verdana", 10));
     output->setTabChangesFocus(true);
     output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

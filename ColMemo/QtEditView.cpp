@@ -1,0 +1,242 @@
+#include "ColMemo/QtEditView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "ColMemo/ColMemo.h"
+#include "convert/Cp1252.h"
+
+namespace scribolt {
+namespace {
+
+// Stands for a character without a Windows-1252 byte (and for NUL, which would end the
+// scanned text), keeping positions one to one. SUB is the control made for this.
+constexpr char kPlaceholder = '\x1A';
+
+char SystemByte(char16_t unit) {
+    const int byte = unit == 0 ? -1 : UnicodeToCp1252(unit);
+    return byte < 0 ? kPlaceholder : static_cast<char>(byte);
+}
+
+int TextLengthOf(const QTextBlock& Block) {
+    return Block.length() - 1;
+}
+
+// The row of a laid-out block that holds Index; a block Qt has not laid out is one row.
+QTextLine RowAt(const QTextBlock& Block, int Index) {
+    const QTextLayout* layout = Block.layout();
+    if (layout == nullptr || layout->lineCount() == 0) {
+        return {};
+    }
+    return layout->lineForTextPosition(std::clamp(Index, 0, TextLengthOf(Block)));
+}
+
+std::int32_t Round(qreal value) {
+    return static_cast<std::int32_t>(std::lround(value));
+}
+
+}  // namespace
+
+void QtEditView::Refresh() {
+    tops_.clear();
+    QTextBlock block = memo_.firstVisibleBlock();
+    const QPointF offset = memo_.contentOffset();
+    offsetX_ = offset.x();
+    firstBlock_ = block.blockNumber();
+    const qreal bottom = memo_.viewport()->height();
+    qreal y = offset.y();
+    for (; block.isValid() && y <= bottom; block = block.next()) {
+        tops_.push_back(y);
+        y += memo_.blockBoundingRect(block).height();
+    }
+    tops_.push_back(y);
+}
+
+std::int32_t QtEditView::BlockStart(const QTextBlock& Block) {
+    return Block.position() + Block.blockNumber();
+}
+
+std::int32_t QtEditView::ToPosition(const QTextBlock& Block, int Index) const {
+    return BlockStart(Block) + Index;
+}
+
+std::int32_t QtEditView::FromQtPosition(int QtPos) const {
+    return QtPos + memo_.document()->findBlock(QtPos).blockNumber();
+}
+
+// The last block that starts at or before Pos: a binary search over block numbers, each step
+// a lookup in Qt's block tree.
+QtEditView::Place QtEditView::Locate(std::int32_t Pos) const {
+    const QTextDocument* doc = memo_.document();
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (BlockStart(doc->findBlockByNumber(middle)) <= Pos) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    return {block, std::max(Pos - BlockStart(block), 0)};
+}
+
+std::int32_t QtEditView::TextLength() const {
+    const QTextDocument* doc = memo_.document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+std::int32_t QtEditView::LineCount() const {
+    const QTextDocument* doc = memo_.document();
+    const bool emptyLastRow = doc->lastBlock().length() == 1;
+    return doc->lineCount() - (emptyLastRow ? 1 : 0);
+}
+
+// The first row whose middle is at or below the top edge of the view.
+std::int32_t QtEditView::FirstVisibleLine() const {
+    QTextBlock block = memo_.firstVisibleBlock();
+    qreal top = memo_.contentOffset().y();
+    for (; block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int row = 0; layout != nullptr && row < layout->lineCount(); ++row) {
+            const QTextLine line = layout->lineAt(row);
+            if (top + line.y() + line.height() / 2 >= 0) {
+                return block.firstLineNumber() + row;
+            }
+        }
+        if (layout == nullptr || layout->lineCount() == 0) {
+            return block.firstLineNumber();
+        }
+        top += memo_.blockBoundingRect(block).height();
+    }
+    return std::max(memo_.document()->lineCount() - 1, 0);
+}
+
+std::int32_t QtEditView::LineIndex(std::int32_t Line) const {
+    if (Line < 0) {
+        return -1;
+    }
+    const QTextBlock block = memo_.document()->findBlockByLineNumber(Line);
+    if (!block.isValid() || Line >= block.firstLineNumber() + std::max(block.lineCount(), 1)) {
+        return -1;
+    }
+    const QTextLayout* layout = block.layout();
+    const int row = Line - block.firstLineNumber();
+    const bool laidOut = layout != nullptr && row < layout->lineCount();
+    return BlockStart(block) + (laidOut ? layout->lineAt(row).textStart() : 0);
+}
+
+std::int32_t QtEditView::LineLength(std::int32_t Pos) const {
+    const Place place = Locate(Pos);
+    const QTextLine row = RowAt(place.Block, place.Index);
+    return row.isValid() ? row.textLength() : TextLengthOf(place.Block);
+}
+
+std::int32_t QtEditView::RowNumber(const QTextBlock& Block, int Index) const {
+    const QTextLine row = RowAt(Block, Index);
+    return Block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0);
+}
+
+std::int32_t QtEditView::LineFromChar(std::int32_t Pos) const {
+    const Place place = Locate(Pos);
+    return RowNumber(place.Block, place.Index);
+}
+
+bool QtEditView::BlockOrigin(const QTextBlock& Block, QPointF& Origin) const {
+    const int slot = Block.blockNumber() - firstBlock_;
+    if (slot < 0 || slot + 1 >= static_cast<int>(tops_.size())) {
+        return false;
+    }
+    Origin = {offsetX_, tops_[static_cast<std::size_t>(slot)]};
+    return true;
+}
+
+// Blocks off screen answer a y beyond the edge they lie past, ordered by block number; only
+// the side matters to the painter, and working out more would lay them out.
+colmemo::TPoint QtEditView::PosFromChar(std::int32_t Pos) const {
+    if (Pos < 0 || Pos >= TextLength()) {
+        return {-1, -1};
+    }
+    const Place place = Locate(Pos);
+    const int index = std::min(place.Index, TextLengthOf(place.Block));
+    QPointF origin;
+    const QTextLine row = RowAt(place.Block, index);
+    if (!BlockOrigin(place.Block, origin) || !row.isValid()) {
+        const int number = place.Block.blockNumber();
+        if (number < firstBlock_ || tops_.empty()) {
+            return {0, -1 - (firstBlock_ - number)};
+        }
+        const qreal below = std::max(tops_.back(), qreal(ClientBottom()));
+        return {0, Round(below) + (number - firstBlock_)};
+    }
+    return {Round(origin.x() + row.cursorToX(index)), Round(origin.y() + row.y())};
+}
+
+// The character under the point (not the nearest caret place), and its row.
+colmemo::TCharAtPoint QtEditView::CharFromPos(colmemo::TPoint Point) const {
+    const QTextCursor cursor = memo_.cursorForPosition(QPoint(Point.X, Point.Y));
+    const QTextBlock block = cursor.block();
+    int index = cursor.positionInBlock();
+    const QTextLine row = RowAt(block, index);
+    if (row.isValid()) {
+        const qreal x = Point.X - memo_.contentOffset().x();
+        index = row.xToCursor(x, QTextLine::CursorOnCharacter);
+    }
+    return {ToPosition(block, index), RowNumber(block, index)};
+}
+
+void QtEditView::CopyText(std::int32_t Pos, std::int32_t Count, char* Out) const {
+    if (Count <= 0) {
+        return;
+    }
+    Place place = Locate(Pos);
+    QTextBlock block = place.Block;
+    int index = place.Index;
+    char* const end = Out + Count;
+    while (Out < end && block.isValid()) {
+        const QString text = block.text();
+        for (; index < text.size() && Out < end; ++index) {
+            *Out++ = SystemByte(text.at(index).unicode());
+        }
+        block = block.next();
+        if (!block.isValid()) {
+            break;
+        }
+        // The break is CR at the text's length and LF one after; a copy may start on either.
+        if (index <= text.size() && Out < end) {
+            *Out++ = '\r';
+        }
+        if (index <= text.size() + 1 && Out < end) {
+            *Out++ = '\n';
+        }
+        index = 0;
+    }
+    std::fill(Out, end, '\0');
+}
+
+std::int32_t QtEditView::ClientBottom() const {
+    return memo_.viewport()->height();
+}
+
+std::int32_t QtEditView::SelStart() const {
+    return FromQtPosition(memo_.textCursor().selectionStart());
+}
+
+std::int32_t QtEditView::SelLength() const {
+    const QTextCursor cursor = memo_.textCursor();
+    return FromQtPosition(cursor.selectionEnd()) - FromQtPosition(cursor.selectionStart());
+}
+
+void QtEditView::CollapseSelection(std::int32_t Pos) {
+    const Place place = Locate(Pos);
+    QTextCursor cursor = memo_.textCursor();
+    cursor.setPosition(place.Block.position() + std::min(place.Index, TextLengthOf(place.Block)));
+    memo_.setTextCursor(cursor);
+}
+
+}  // namespace scribolt

@@ -1,0 +1,63 @@
+#pragma once
+
+// The EditView of a QPlainTextEdit: displayed rows are lines, positions count each block break
+// as CR LF. Row numbers are Qt's own (QTextBlock::firstLineNumber), exact around the view and
+// estimates where Qt has not laid blocks out yet; no query lays out or walks the whole document.
+
+#include <QPlainTextEdit>
+#include <QPointF>
+#include <QTextBlock>
+#include <vector>
+
+#include "ColMemo/core/EditView.h"
+
+namespace scribolt {
+
+class TColorMemo;
+
+class QtEditView final : public colmemo::EditView {
+public:
+    explicit QtEditView(TColorMemo& Memo) : memo_(Memo) {}
+
+    // Takes the geometry of the blocks on screen; call after Qt painted and before positions
+    // are asked for.
+    void Refresh();
+
+    std::int32_t TextLength() const override;
+    std::int32_t LineCount() const override;
+    std::int32_t FirstVisibleLine() const override;
+    std::int32_t LineIndex(std::int32_t Line) const override;
+    std::int32_t LineLength(std::int32_t Pos) const override;
+    std::int32_t LineFromChar(std::int32_t Pos) const override;
+    colmemo::TPoint PosFromChar(std::int32_t Pos) const override;
+    colmemo::TCharAtPoint CharFromPos(colmemo::TPoint Point) const override;
+    void CopyText(std::int32_t Pos, std::int32_t Count, char* Out) const override;
+    std::int32_t ClientBottom() const override;
+    std::int32_t SelStart() const override;
+    std::int32_t SelLength() const override;
+    void CollapseSelection(std::int32_t Pos) override;
+
+    // A position as its block and the index within the block's text (the block's length
+    // minus one stands for CR, one more for LF).
+    struct Place {
+        QTextBlock Block;
+        int Index = 0;
+    };
+    Place Locate(std::int32_t Pos) const;
+    std::int32_t ToPosition(const QTextBlock& Block, int Index) const;
+    std::int32_t FromQtPosition(int QtPos) const;
+
+    // Top-left of a block's layout in viewport coordinates, when the block is on screen.
+    bool BlockOrigin(const QTextBlock& Block, QPointF& Origin) const;
+
+private:
+    static std::int32_t BlockStart(const QTextBlock& Block);
+    std::int32_t RowNumber(const QTextBlock& Block, int Index) const;
+
+    TColorMemo& memo_;
+    int firstBlock_ = 0;       // block number of the first block on screen
+    std::vector<qreal> tops_;  // tops of the blocks on screen, then the bottom of the last
+    qreal offsetX_ = 0;
+};
+
+}  // namespace scribolt

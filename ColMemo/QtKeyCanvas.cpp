@@ -1,0 +1,89 @@
+#include "ColMemo/QtKeyCanvas.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "ColMemo/ColMemo.h"
+#include "convert/Cp1252.h"
+
+namespace scribolt {
+
+QColor ToQColor(colmemo::TColor Color, const QPalette& Palette) {
+    if (Color < 0) {
+        switch (Color & 0xFF) {
+            case 5:  // COLOR_WINDOW
+                return Palette.color(QPalette::Base);
+            case 13:  // COLOR_HIGHLIGHT
+                return Palette.color(QPalette::Highlight);
+            case 14:  // COLOR_HIGHLIGHTTEXT
+                return Palette.color(QPalette::HighlightedText);
+            case 15:  // COLOR_BTNFACE
+                return Palette.color(QPalette::Button);
+            default:  // COLOR_WINDOWTEXT and the rest
+                return Palette.color(QPalette::Text);
+        }
+    }
+    return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
+colmemo::TColor ToTColor(const QColor& Color) {
+    return Color.red() | (Color.green() << 8) | (Color.blue() << 16);
+}
+
+QtKeyCanvas::QtKeyCanvas(QPainter& Painter, const TColorMemo& Memo, const QtEditView& View)
+    : painter_(Painter), memo_(Memo), view_(View) {
+    ResetFont();
+}
+
+// The row pitch is the height of Qt's laid-out rows, which can exceed the font's own height.
+void QtKeyCanvas::ResetFont() {
+    underline_ = false;
+    const QTextBlock block = memo_.firstVisibleBlock();
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    lineHeight_ = layout != nullptr && layout->lineCount() > 0
+                      ? static_cast<std::int32_t>(std::lround(layout->lineAt(0).height()))
+                      : QFontMetrics(memo_.font()).lineSpacing();
+}
+
+// Fills the rows' stretch with the brush colour, then draws the row's own glyphs over it. Text
+// is cut at the line break: Qt draws nothing for the break.
+void QtKeyCanvas::TextOut(colmemo::TPoint, std::int32_t Pos, std::string_view Text) {
+    const QtEditView::Place place = view_.Locate(Pos);
+    const QTextLayout* layout = place.Block.layout();
+    QPointF origin;
+    const int from = place.Index;
+    const int to = std::min(from + static_cast<int>(Text.size()), place.Block.length() - 1);
+    if (to <= from || layout == nullptr || layout->lineCount() == 0 ||
+        !view_.BlockOrigin(place.Block, origin)) {
+        return;  // off screen
+    }
+    const QPalette& palette = memo_.palette();
+    for (int row = 0; row < layout->lineCount(); ++row) {
+        const QTextLine line = layout->lineAt(row);
+        const int start = std::max(from, line.textStart());
+        const int stop = std::min(to, line.textStart() + line.textLength());
+        if (start < stop) {
+            const qreal left = line.cursorToX(start);
+            const qreal right = line.cursorToX(stop);
+            painter_.fillRect(
+                QRectF(origin.x() + left, origin.y() + line.y(), right - left, line.height()),
+                ToQColor(brushColor_, palette));
+        }
+    }
+    painter_.setPen(ToQColor(fontColor_, palette));
+    for (QGlyphRun& run : layout->glyphRuns(from, to - from)) {
+        run.setUnderline(underline_);
+        painter_.drawGlyphRun(origin, run);
+    }
+}
+
+std::int32_t QtKeyCanvas::TextWidth(std::string_view Text) const {
+    const std::u16string text = SystemTextToUtf16(Text);
+    return QFontMetrics(memo_.font())
+        .horizontalAdvance(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace scribolt

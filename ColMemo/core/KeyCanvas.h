@@ -1,0 +1,44 @@
+#pragma once
+
+// The surface coloured runs are drawn on, and the canvas an OnDrawKey handler receives.
+
+#include <cstdint>
+#include <string_view>
+
+#include "ColMemo/core/Colors.h"
+#include "ColMemo/core/EditView.h"
+
+namespace colmemo {
+
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+class KeyCanvas {
+public:
+    virtual ~KeyCanvas() = default;
+
+    // Takes the memo's font (plain style); the row pitch of that font.
+    virtual void ResetFont() = 0;
+    virtual std::int32_t LineHeight() const = 0;
+
+    virtual TColor FontColor() const = 0;
+    virtual void SetFontColor(TColor Color) = 0;
+    virtual TColor BrushColor() const = 0;
+    virtual void SetBrushColor(TColor Color) = 0;
+    virtual bool Underline() const = 0;
+    virtual void SetUnderline(bool On) = 0;
+
+    // Draws Text, the characters of the memo from position Pos on, with its top-left corner
+    // At: glyphs in the font colour on an opaque background of the brush colour, placed as the
+    // edit control placed its own.
+    virtual void TextOut(TPoint At, std::int32_t Pos, std::string_view Text) = 0;
+    virtual std::int32_t TextWidth(std::string_view Text) const = 0;
+};
+
+}  // namespace colmemo
