@@ -56,9 +56,10 @@ colmemo::MemoLook TColorMemo::Look() const {
             .FontColor = ToTColor(colours.color(QPalette::Text))};
 }
 
+// The caret's row as Qt repaints a changed row: one pixel more above and below.
 QRect TColorMemo::CaretRow() const {
     const QRect caret = cursorRect();
-    return {0, caret.top(), viewport()->width(), caret.height()};
+    return QRect(0, caret.top(), viewport()->width(), caret.height()).adjusted(0, -1, 0, 1);
 }
 
 void TColorMemo::PaintKeys(bool CaretLineOnly) {

@@ -48,8 +48,12 @@ void QtKeyCanvas::ResetFont() {
                       : QFontMetrics(memo_.font()).lineSpacing();
 }
 
-// Fills the rows' stretch with the brush colour, then draws the row's own glyphs over it. Text
-// is cut at the line break: Qt draws nothing for the break.
+// Characters either side of a run whose glyphs may reach into its box (kerning, overhangs).
+constexpr int kNeighbours = 2;
+
+// Fills the run's box on each row with the brush colour, restores the parts of neighbouring
+// glyphs that reach into it, then draws the row's own glyphs of the run over it. Text is cut at
+// the line break: Qt draws nothing for the break.
 void QtKeyCanvas::TextOut(colmemo::TPoint, std::int32_t Pos, std::string_view Text) {
     const QtEditView::Place place = view_.Locate(Pos);
     const QTextLayout* layout = place.Block.layout();
@@ -63,15 +67,27 @@ void QtKeyCanvas::TextOut(colmemo::TPoint, std::int32_t Pos, std::string_view Te
     const QPalette& palette = memo_.palette();
     for (int row = 0; row < layout->lineCount(); ++row) {
         const QTextLine line = layout->lineAt(row);
+        const int rowEnd = line.textStart() + line.textLength();
         const int start = std::max(from, line.textStart());
-        const int stop = std::min(to, line.textStart() + line.textLength());
-        if (start < stop) {
-            const qreal left = line.cursorToX(start);
-            const qreal right = line.cursorToX(stop);
-            painter_.fillRect(
-                QRectF(origin.x() + left, origin.y() + line.y(), right - left, line.height()),
-                ToQColor(brushColor_, palette));
+        const int stop = std::min(to, rowEnd);
+        if (start >= stop) {
+            continue;
         }
+        const qreal left = line.cursorToX(start);
+        const QRectF box(origin.x() + left, origin.y() + line.y(), line.cursorToX(stop) - left,
+                         line.height());
+        painter_.save();
+        painter_.setClipRect(box, Qt::IntersectClip);
+        painter_.fillRect(box, ToQColor(brushColor_, palette));
+        painter_.setPen(palette.color(QPalette::Text));
+        const int before = std::max(line.textStart(), start - kNeighbours);
+        const int after = std::min(rowEnd, stop + kNeighbours);
+        for (const auto& [first, last] : {std::pair{before, start}, std::pair{stop, after}}) {
+            for (const QGlyphRun& run : layout->glyphRuns(first, last - first)) {
+                painter_.drawGlyphRun(origin, run);
+            }
+        }
+        painter_.restore();
     }
     painter_.setPen(ToQColor(fontColor_, palette));
     for (QGlyphRun& run : layout->glyphRuns(from, to - from)) {
