@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
 
 #include "ColMemo/QtKeyCanvas.h"
 #include "convert/Cp1252.h"
@@ -43,6 +44,7 @@ QString FromSystemText(std::string_view bytes) {
 TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     viewport()->setMouseTracking(true);  // the hand cursor follows the mouse over hot spots
+    connect(document(), &QTextDocument::contentsChange, this, [this] { view_.Forget(); });
     connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::TextChanged);
 }
 
@@ -94,11 +96,15 @@ void TColorMemo::paintEvent(QPaintEvent* e) {
     if (!painter_.WouldPaint(look) || painted.isEmpty()) {
         return;
     }
-    view_.Refresh();
     QPainter painter(viewport());
     painter.setClipRegion(painted);
-    QtKeyCanvas canvas(painter, *this, view_);
-    painter_.PaintKeys(view_, canvas, look, caretLineOnly);
+    RunPaintKeys(painter, caretLineOnly);
+}
+
+bool TColorMemo::RunPaintKeys(QPainter& Painter, bool CaretLineOnly) {
+    view_.Refresh();
+    QtKeyCanvas canvas(Painter, *this, view_);
+    return painter_.PaintKeys(view_, canvas, Look(), CaretLineOnly);
 }
 
 // One typed character that leaves the row count alone repaints the caret's row; any other

@@ -54,6 +54,10 @@ public:
     // only in paint events, so this schedules one that runs the pipeline for what was asked.
     void PaintKeys(bool CaretLineOnly);
 
+    // Runs the pipeline at once on Painter, which draws on the viewport as Qt painted it;
+    // the paint event's own step, open to measurements.
+    bool RunPaintKeys(QPainter& Painter, bool CaretLineOnly);
+
     const colmemo::KeyPainter& Painter() const { return painter_; }
     QtEditView& View() { return view_; }
 

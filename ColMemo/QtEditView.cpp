@@ -41,8 +41,15 @@ std::int32_t Round(qreal value) {
 
 }  // namespace
 
-void QtEditView::Refresh() {
+void QtEditView::Forget() {
+    lastFoundStart_ = -1;
+    blocks_.clear();
+    starts_.clear();
     tops_.clear();
+}
+
+void QtEditView::Refresh() {
+    Forget();
     QTextBlock block = memo_.firstVisibleBlock();
     const QPointF offset = memo_.contentOffset();
     offsetX_ = offset.x();
@@ -51,6 +58,8 @@ void QtEditView::Refresh() {
     qreal y = offset.y();
     for (; block.isValid() && y <= bottom; block = block.next()) {
         tops_.push_back(y);
+        blocks_.push_back(block);
+        starts_.push_back(BlockStart(block));
         y += memo_.blockBoundingRect(block).height();
     }
     tops_.push_back(y);
@@ -71,6 +80,17 @@ std::int32_t QtEditView::FromQtPosition(int QtPos) const {
 // The last block that starts at or before Pos: a binary search over block numbers, each step
 // a lookup in Qt's block tree.
 QtEditView::Place QtEditView::Locate(std::int32_t Pos) const {
+    if (!starts_.empty() && Pos >= starts_.front() &&
+        Pos < starts_.back() + blocks_.back().length() + 1) {
+        const auto slot =
+            std::upper_bound(starts_.begin(), starts_.end(), Pos) - starts_.begin() - 1;
+        return {blocks_[static_cast<std::size_t>(slot)],
+                Pos - starts_[static_cast<std::size_t>(slot)]};
+    }
+    if (lastFoundStart_ >= 0 && Pos >= lastFoundStart_ &&
+        Pos < lastFoundStart_ + lastFound_.Block.length() + 1) {
+        return {lastFound_.Block, Pos - lastFoundStart_};
+    }
     const QTextDocument* doc = memo_.document();
     int low = 0;
     int high = doc->blockCount() - 1;
@@ -83,7 +103,9 @@ QtEditView::Place QtEditView::Locate(std::int32_t Pos) const {
         }
     }
     const QTextBlock block = doc->findBlockByNumber(low);
-    return {block, std::max(Pos - BlockStart(block), 0)};
+    lastFound_ = {block, 0};
+    lastFoundStart_ = BlockStart(block);
+    return {block, std::max(Pos - lastFoundStart_, 0)};
 }
 
 std::int32_t QtEditView::TextLength() const {

@@ -22,6 +22,8 @@ public:
     // Takes the geometry of the blocks on screen; call after Qt painted and before positions
     // are asked for.
     void Refresh();
+    // Drops what Refresh learnt of positions; the text changed.
+    void Forget();
 
     std::int32_t TextLength() const override;
     std::int32_t LineCount() const override;
@@ -55,8 +57,14 @@ private:
     std::int32_t RowNumber(const QTextBlock& Block, int Index) const;
 
     TColorMemo& memo_;
-    int firstBlock_ = 0;       // block number of the first block on screen
-    std::vector<qreal> tops_;  // tops of the blocks on screen, then the bottom of the last
+    // The blocks on screen and their first positions: most queries of a paint fall on them.
+    std::vector<QTextBlock> blocks_;
+    std::vector<std::int32_t> starts_;
+    int firstBlock_ = 0;  // block number of the first block on screen
+    std::vector<qreal> tops_;
+    mutable Place lastFound_;  // the block of the last lookup off screen, asked again and again
+    mutable std::int32_t lastFoundStart_ =
+        -1;  // tops of the blocks on screen, then the bottom of the last
     qreal offsetX_ = 0;
 };
 

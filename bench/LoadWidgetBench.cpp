@@ -1,0 +1,92 @@
+// Loading a 50 MB page into the shown result pane and scrolling to its end, beside a plain
+// QPlainTextEdit doing the same: Qt's own cost is the floor. Prints the ratio at the end
+// (goal: at most 1.5).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <cstdio>
+#include <memory>
+
+#include "ColMemo/ColMemo.h"
+#include "ColMemo/core/ResultPaneRules.h"
+#include "bench/TimeReporter.h"
+
+namespace {
+
+QString MakePage(qsizetype bytes) {
+    const QString lines[] = {
+        "<p>The river ran past the old mill, <b>Quorvel</b> said, and into the valley.</p>",
+        "<center><b>When the sun rose over the hills</b></center><br>",
+        "<ul><li>first item</li><li>second item<sup>1</sup></li></ul>",
+        "Plain words between the tags, long enough to wrap now and then in a narrow pane of "
+        "the window when the user makes it small.",
+    };
+    QString page;
+    page.reserve(bytes + 200);
+    for (int i = 0; page.size() < bytes; ++i) {
+        page += lines[i % 4];
+        page += u'\n';
+    }
+    return page;
+}
+
+const QString& Page() {
+    static const QString page = MakePage(50 << 20);
+    return page;
+}
+
+template <class Edit>
+void LoadAndScroll(benchmark::State& state, void (*Prepare)(Edit&)) {
+    const QString& page = Page();
+    std::unique_ptr<QWidget> window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window = std::make_unique<QWidget>();
+        window->resize(700, 972);
+        auto* edit = new Edit(window.get());
+        edit->setGeometry(window->rect());
+        edit->setFont(QFont("Verdana", 10));
+        Prepare(*edit);
+        window->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        edit->setPlainText(page);
+        QCoreApplication::processEvents();
+        QScrollBar* bar = edit->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        edit->viewport()->repaint();
+    }
+}
+
+void BM_LoadAndScrollPlainEdit(benchmark::State& state) {
+    LoadAndScroll<QPlainTextEdit>(state, [](QPlainTextEdit&) {});
+}
+
+void BM_LoadAndScrollResultPane(benchmark::State& state) {
+    LoadAndScroll<scribolt::TColorMemo>(
+        state, [](scribolt::TColorMemo& memo) { colmemo::AddResultPaneRules(memo.ColorRules()); });
+}
+
+BENCHMARK(BM_LoadAndScrollPlainEdit)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndScrollResultPane)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    scribolt::bench::TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double plain = reporter.Time("BM_LoadAndScrollPlainEdit");
+    const double pane = reporter.Time("BM_LoadAndScrollResultPane");
+    if (plain > 0 && pane > 0) {
+        std::printf("Result pane / plain QPlainTextEdit = %.2f\n", pane / plain);
+        std::fflush(stdout);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

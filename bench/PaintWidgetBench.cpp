@@ -1,0 +1,149 @@
+// One paint of the result pane's colours on a 60-row view: the whole view and the caret's row,
+// on a 5 KB page and on a 50 MB page scrolled to the middle with everything selected. A paint
+// should cost what the rows shown cost, whatever the page's size: the ratios printed at the
+// end compare the two pages measured in this run (goal: at most 1.5).
+//
+// "Pipeline" benchmarks run the colouring step alone onto an image; "Repaint" benchmarks repaint
+// the viewport as Qt does (its own text, then the colours).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "ColMemo/ColMemo.h"
+#include "ColMemo/core/ResultPaneRules.h"
+#include "bench/TimeReporter.h"
+
+namespace {
+
+using scribolt::TColorMemo;
+
+QString MakePage(qsizetype bytes) {
+    const QString lines[] = {
+        "<p>The river ran past the old mill, <b>Quorvel</b> said, and into the valley.</p>",
+        "<center><b>When the sun rose over the hills</b></center><br>",
+        "<ul><li>first item</li><li>second item<sup>1</sup></li></ul>",
+        "Plain words between the tags, long enough to wrap now and then in a narrow pane of "
+        "the window when the user makes it small.",
+    };
+    QString page;
+    page.reserve(bytes + 200);
+    for (int i = 0; page.size() < bytes; ++i) {
+        page += lines[i % 4];
+        page += u'\n';
+    }
+    return page;
+}
+
+// A shown result pane 60 rows high holding a page, scrolled to its middle, all of it selected.
+class Pane {
+public:
+    explicit Pane(qsizetype bytes) {
+        memo_->setFont(QFont("Verdana", 10));
+        colmemo::AddResultPaneRules(memo_->ColorRules());
+        const int rowPitch = 16;
+        window_.resize(700, 60 * rowPitch + 12);
+        memo_->setGeometry(window_.rect());
+        window_.show();
+        memo_->setPlainText(MakePage(bytes));
+        QCoreApplication::processEvents();
+        QScrollBar* bar = memo_->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        memo_->selectAll();
+        QCoreApplication::processEvents();
+    }
+
+    TColorMemo& Memo() { return *memo_; }
+
+private:
+    QWidget window_;
+    TColorMemo* memo_ = new TColorMemo(&window_);
+};
+
+// The panes live for the whole run (loading 50 MB takes Qt seconds), and go before the
+// application does.
+std::map<qsizetype, std::unique_ptr<Pane>>& Panes() {
+    static std::map<qsizetype, std::unique_ptr<Pane>> panes;
+    return panes;
+}
+
+Pane& PaneOf(qsizetype bytes) {
+    auto& pane = Panes()[bytes];
+    if (!pane) {
+        pane = std::make_unique<Pane>(bytes);
+    }
+    return *pane;
+}
+
+constexpr qsizetype kSmall = 5 << 10;
+constexpr qsizetype kLarge = 50 << 20;
+
+void Pipeline(benchmark::State& state, qsizetype bytes, bool caretLineOnly) {
+    TColorMemo& memo = PaneOf(bytes).Memo();
+    QImage surface(memo.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&surface);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(memo.RunPaintKeys(painter, caretLineOnly));
+    }
+}
+
+void Repaint(benchmark::State& state, qsizetype bytes) {
+    TColorMemo& memo = PaneOf(bytes).Memo();
+    for (auto _ : state) {
+        memo.viewport()->repaint();
+    }
+}
+
+void BM_PipelineView5KB(benchmark::State& state) {
+    Pipeline(state, kSmall, false);
+}
+void BM_PipelineView50MB(benchmark::State& state) {
+    Pipeline(state, kLarge, false);
+}
+void BM_PipelineCaretRow5KB(benchmark::State& state) {
+    Pipeline(state, kSmall, true);
+}
+void BM_PipelineCaretRow50MB(benchmark::State& state) {
+    Pipeline(state, kLarge, true);
+}
+void BM_RepaintView5KB(benchmark::State& state) {
+    Repaint(state, kSmall);
+}
+void BM_RepaintView50MB(benchmark::State& state) {
+    Repaint(state, kLarge);
+}
+
+BENCHMARK(BM_PipelineView5KB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipelineView50MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipelineCaretRow5KB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipelineCaretRow50MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintView5KB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintView50MB)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    scribolt::bench::TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* what : {"PipelineView", "PipelineCaretRow", "RepaintView"}) {
+        const double small = reporter.Time(std::string("BM_") + what + "5KB");
+        const double large = reporter.Time(std::string("BM_") + what + "50MB");
+        if (small > 0 && large > 0) {
+            std::printf("%s: 50 MB / 5 KB = %.2f\n", what, large / small);
+        }
+    }
+    std::fflush(stdout);
+    Panes().clear();
+    benchmark::Shutdown();
+    return 0;
+}
