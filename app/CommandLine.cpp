@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,16 +70,31 @@ void WriteToStandardOutput(std::string_view bytes) {
     }
 }
 
+// The page is written as the text is read, so a large file is never held whole. The output file
+// is made at the first write, after the input has opened.
 void Convert(const ConvertRequest& request) {
-    const std::string source = PrepareSource(
-        request.input == "-" ? DecodeTextFile(ReadStandardInput()) : LoadTextFile(request.input));
-    if (request.output.empty()) {
-        WriteWebPage(source, WriteToStandardOutput);
-        return;
+    std::optional<AtomicFileWriter> file;
+    const auto write = [&](std::string_view bytes) {
+        if (request.output.empty()) {
+            WriteToStandardOutput(bytes);
+            return;
+        }
+        if (!file) {
+            file.emplace(request.output);
+        }
+        file->Write(bytes);
+    };
+    WebPageWriter page(write);
+    const auto feed = [&](std::string_view text) { page.Feed(text); };
+    if (request.input == "-") {
+        feed(DecodeTextFile(ReadStandardInput()));
+    } else {
+        ReadTextFile(request.input, feed);
     }
-    AtomicFileWriter writer(request.output);
-    WriteWebPage(source, [&](std::string_view bytes) { writer.Write(bytes); });
-    writer.Commit();
+    page.Finish();
+    if (file) {
+        file->Commit();
+    }
 }
 
 int RunConvert(const std::vector<std::string_view>& args) {

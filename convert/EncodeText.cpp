@@ -91,10 +91,14 @@ constexpr std::size_t kSlack = 32;
 // byte that cannot belong to one. Between the bytes that need work it copies whole runs.
 class Encoder {
 public:
-    explicit Encoder(std::string_view source) : s_(source) {}
+    // Encodes `text` from `start` on; the bytes before `start` are only looked back at, and the
+    // modes are those the text before left set.
+    Encoder(std::string_view text, std::size_t start, bool tag, bool ref)
+        : s_(text), i_(start), tag_(tag), ref_(ref) {}
 
-    bool Done() const { return i_ >= s_.size(); }
     std::size_t position() const { return i_; }
+    bool tag() const { return tag_; }
+    bool ref() const { return ref_; }
 
     // Encodes at least up to `until` (a pass may take one byte more) and returns the end of
     // what it wrote. `w` must have room for (until - position() + 2) * kMaxGrowth + kSlack bytes.
@@ -247,15 +251,67 @@ private:
 
 }  // namespace
 
-void EncodeText(std::string_view source, const WriteBytes& write, std::size_t chunkBytes) {
-    chunkBytes = std::max<std::size_t>(chunkBytes, 1);
-    const std::size_t room = (chunkBytes + 2) * kMaxGrowth + kSlack;
-    const std::unique_ptr<char[]> buffer(new char[room]);
-    Encoder encoder(source);
-    while (!encoder.Done()) {
-        char* end = encoder.EncodeUntil(encoder.position() + chunkBytes, buffer.get());
-        write(std::string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
+BodyEncoder::BodyEncoder(WriteBytes write, std::size_t chunkBytes)
+    : write_(std::move(write)),
+      chunkBytes_(std::max<std::size_t>(chunkBytes, 1)),
+      buffer_(new char[(chunkBytes_ + 2) * kMaxGrowth + kSlack]) {}
+
+BodyEncoder::~BodyEncoder() = default;
+
+// Short of the end, the last two bytes of what has arrived wait for the next piece: a pass may
+// look two bytes ahead (a full stop, a footnote digit, the space after it).
+std::size_t BodyEncoder::WaitingFrom(std::size_t size) {
+    return std::max(size, std::size_t{2}) - 2;
+}
+
+// A new piece continues the bytes held back. Rather than copy the piece behind them, a short
+// bridge of those bytes and the piece's first few is encoded, and the rest of the piece in place.
+void BodyEncoder::Feed(std::string_view text) {
+    constexpr std::size_t kBridge = 16;
+    std::size_t start = 0;
+    if (!carried_.empty()) {
+        if (text.size() < kBridge) {
+            carried_.append(text);
+            Hold(carried_, Encode(carried_, lookBehind_, WaitingFrom(carried_.size())));
+            return;
+        }
+        const std::string bridge = carried_ + std::string(text.substr(0, kBridge));
+        start = Encode(bridge, lookBehind_, bridge.size() - 2) - carried_.size();
     }
+    Hold(text, Encode(text, start, WaitingFrom(text.size())));
+}
+
+void BodyEncoder::Finish() {
+    Encode(carried_, lookBehind_, carried_.size());
+    carried_.clear();
+    lookBehind_ = 0;
+}
+
+// Encodes `text` from `start` to at least `until` and returns where it stopped.
+std::size_t BodyEncoder::Encode(std::string_view text, std::size_t start, std::size_t until) {
+    Encoder encoder(text, start, tag_, ref_);
+    while (encoder.position() < until) {
+        const std::size_t chunkEnd = std::min(until, encoder.position() + chunkBytes_);
+        char* end = encoder.EncodeUntil(chunkEnd, buffer_.get());
+        write_(std::string_view(buffer_.get(), static_cast<std::size_t>(end - buffer_.get())));
+    }
+    tag_ = encoder.tag();
+    ref_ = encoder.ref();
+    return std::min(encoder.position(), text.size());
+}
+
+// Keeps the bytes from `position` on for the next piece, with the one before it to look back at.
+void BodyEncoder::Hold(std::string_view text, std::size_t position) {
+    const std::size_t keepFrom = position > 0 ? position - 1 : 0;
+    std::string rest(text.substr(keepFrom));  // `text` may be carried_ itself
+    carried_ = std::move(rest);
+    lookBehind_ = position - keepFrom;
+}
+
+void EncodeText(std::string_view source, const WriteBytes& write, std::size_t chunkBytes) {
+    BodyEncoder encoder(write, chunkBytes);
+    encoder.Feed(source);
+    encoder.Finish();
 }
 
 std::string EncodeText(std::string_view source) {

@@ -141,11 +141,9 @@ void AdviseHugePages(const void* data, std::size_t size) {
 // like TextFileScan.
 class SystemTextDecoder {
 public:
-    SystemTextDecoder(bool utf8, bool skipBom, std::size_t expectedSize)
-        : utf8_(utf8), skipBom_(skipBom) {
-        text_.reserve(expectedSize + 16);
-        AdviseHugePages(text_.data(), text_.capacity());
-    }
+    // Appends to `text`.
+    SystemTextDecoder(bool utf8, bool skipBom, std::string& text)
+        : utf8_(utf8), skipBom_(skipBom), text_(text) {}
 
     std::size_t Feed(std::string_view piece, bool last) {
         if (skipBom_) {
@@ -163,8 +161,6 @@ public:
         }
         return held;
     }
-
-    std::string Take() { return std::move(text_); }
 
 private:
     template <bool utf8>
@@ -195,8 +191,16 @@ private:
 
     bool utf8_;
     bool skipBom_;
-    std::string text_;
+    std::string& text_;
 };
+
+// A string for the whole text of a file, with room for what decoding may add.
+std::string TextBuffer(std::size_t expectedSize) {
+    std::string text;
+    text.reserve(expectedSize + 16);
+    AdviseHugePages(text.data(), text.capacity());
+    return text;
+}
 
 // Reads a file descriptor to its end in pieces through one small buffer. Each piece begins with
 // the bytes the previous call of `take` left over.
@@ -238,16 +242,30 @@ std::string ReadEverything(int fd) {
 }
 
 // A regular file is read twice, once to learn how to read it and once to decode it, so that
-// neither pass needs more than one small buffer besides the text itself.
-std::string LoadRegularFile(int fd, std::size_t size) {
+// neither pass needs more than one small buffer besides the decoded text. `decoded` is called
+// after each piece with the text decoded so far.
+// With `whole`, `text` first gets room for the whole decoded text.
+template <class Decoded>
+void DecodeRegularFile(int fd, std::string& text, bool whole, Decoded decoded) {
     TextFileScan scan;
-    ReadPieces(fd, [&](std::string_view piece, bool last) { return scan.Feed(piece, last); });
+    std::size_t size = 0;
+    ReadPieces(fd, [&](std::string_view piece, bool last) {
+        const std::size_t held = scan.Feed(piece, last);
+        size += piece.size() - held;
+        return held;
+    });
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         throw std::system_error(errno, std::generic_category());
     }
-    SystemTextDecoder decoder(scan.readAsUtf8(), scan.bom(), size + scan.lineFeeds());
-    ReadPieces(fd, [&](std::string_view piece, bool last) { return decoder.Feed(piece, last); });
-    return decoder.Take();
+    if (whole) {
+        text = TextBuffer(size + scan.lineFeeds());
+    }
+    SystemTextDecoder decoder(scan.readAsUtf8(), scan.bom(), text);
+    ReadPieces(fd, [&](std::string_view piece, bool last) {
+        const std::size_t held = decoder.Feed(piece, last);
+        decoded(text);
+        return held;
+    });
 }
 
 class FileDescriptor {
@@ -266,20 +284,36 @@ private:
     int fd_;
 };
 
+// Opens a file for reading and runs `read` on it, telling whether it is a regular file; any failure
+// to read it is "Cannot open file".
+template <class Read>
+auto WithFileToRead(const std::string& path, Read read) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        throw FileError::CannotOpen(path);
+    }
+    try {
+        return read(fd.get(), S_ISREG(info.st_mode));
+    } catch (const std::system_error&) {
+        throw FileError::CannotOpen(path);
+    }
+}
+
 }  // namespace
 
 std::string NormalizeLineBreaks(std::string_view text) {
-    SystemTextDecoder decoder(false, false, text.size() + CountLineFeeds(text));
-    decoder.Feed(text, true);
-    return decoder.Take();
+    std::string normalized = TextBuffer(text.size() + CountLineFeeds(text));
+    SystemTextDecoder(false, false, normalized).Feed(text, true);
+    return normalized;
 }
 
 std::string DecodeTextFile(std::string_view bytes) {
     TextFileScan scan;
     scan.Feed(bytes, true);
-    SystemTextDecoder decoder(scan.readAsUtf8(), scan.bom(), bytes.size() + scan.lineFeeds());
-    decoder.Feed(bytes, true);
-    return decoder.Take();
+    std::string text = TextBuffer(bytes.size() + scan.lineFeeds());
+    SystemTextDecoder(scan.readAsUtf8(), scan.bom(), text).Feed(bytes, true);
+    return text;
 }
 
 std::string ReadStandardInput() {
@@ -291,19 +325,28 @@ std::string ReadStandardInput() {
 }
 
 std::string LoadTextFile(const std::string& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        throw FileError::CannotOpen(path);
-    }
-    try {
-        if (S_ISREG(info.st_mode)) {
-            return LoadRegularFile(fd.get(), static_cast<std::size_t>(info.st_size));
+    return WithFileToRead(path, [](int fd, bool regular) {
+        if (!regular) {
+            return DecodeTextFile(ReadEverything(fd));
         }
-        return DecodeTextFile(ReadEverything(fd.get()));
-    } catch (const std::system_error&) {
-        throw FileError::CannotOpen(path);
-    }
+        std::string text;
+        DecodeRegularFile(fd, text, true, [](const std::string&) {});
+        return text;
+    });
+}
+
+void ReadTextFile(const std::string& path, const WriteBytes& take) {
+    WithFileToRead(path, [&](int fd, bool regular) {
+        if (!regular) {
+            take(DecodeTextFile(ReadEverything(fd)));
+            return;
+        }
+        std::string piece;
+        DecodeRegularFile(fd, piece, false, [&](std::string& decoded) {
+            take(decoded);
+            decoded.clear();
+        });
+    });
 }
 
 }  // namespace scribolt

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/WriteBytes.h"
+
 namespace scribolt {
 
 // Turns the bytes of a text file into the system's text. A UTF-8 byte-order mark, or bytes that
@@ -19,5 +21,8 @@ std::string ReadStandardInput();
 // Reads a text file as the system's text; throws FileError "Cannot open file %s" when it
 // cannot.
 std::string LoadTextFile(const std::string& path);
+
+// The same, handed to `take` in pieces, so that no more than one piece is held at a time.
+void ReadTextFile(const std::string& path, const WriteBytes& take);
 
 }  // namespace scribolt

@@ -1,5 +1,7 @@
 #include "convert/WebPage.h"
 
+#include <utility>
+
 #include "convert/EncodeText.h"
 
 namespace scribolt {
@@ -58,31 +60,63 @@ std::string PrepareSource(std::string source) {
     return source;
 }
 
+WebPageWriter::WebPageWriter(WriteBytes write, std::size_t chunkBytes)
+    : write_(std::move(write)),
+      body_([this](std::string_view piece) { WriteBody(piece); }, chunkBytes) {}
+
+void WebPageWriter::Feed(std::string_view source) {
+    if (started_) {
+        body_.Feed(source);
+    } else if (firstLine_.empty() && FirstLine(source).size() < source.size()) {
+        Begin(source);
+    } else {
+        firstLine_.append(source);
+        if (FirstLine(firstLine_).size() < firstLine_.size()) {
+            Begin(std::exchange(firstLine_, {}));
+        }
+    }
+}
+
+void WebPageWriter::Finish() {
+    if (!started_) {
+        Begin(std::exchange(firstLine_, {}));
+    }
+    body_.Finish();
+    if (headingOpen_) {
+        write_(kHeadingEnd);
+    }
+    write_(Footer());
+}
+
+// The head needs the title, the source's first line; an empty one becomes the "Visit " text.
+void WebPageWriter::Begin(std::string_view source) {
+    const std::string visit = FirstLine(source).empty() ? PrepareSource({}) : std::string();
+    write_(Head(visit.empty() ? source : visit));
+    write_("<h5><center>");
+    started_ = true;
+    body_.Feed(visit);
+    body_.Feed(source);
+}
+
+// The heading closes where the body's first line ends, which may lie in any piece.
+void WebPageWriter::WriteBody(std::string_view piece) {
+    if (headingOpen_) {
+        const std::string_view line = FirstLine(piece);
+        if (line.size() < piece.size()) {
+            write_(line);
+            write_(kHeadingEnd);
+            piece.remove_prefix(line.size());
+            headingOpen_ = false;
+        }
+    }
+    write_(piece);
+}
+
 void WriteWebPage(std::string_view preparedSource, const WriteBytes& write,
                   std::size_t chunkBytes) {
-    write(Head(preparedSource));
-    write("<h5><center>");
-    // The heading closes where the body's first line ends, which may lie in any piece.
-    bool headingOpen = true;
-    EncodeText(
-        preparedSource,
-        [&](std::string_view piece) {
-            if (headingOpen) {
-                const std::string_view line = FirstLine(piece);
-                if (line.size() < piece.size()) {
-                    write(line);
-                    write(kHeadingEnd);
-                    piece.remove_prefix(line.size());
-                    headingOpen = false;
-                }
-            }
-            write(piece);
-        },
-        chunkBytes);
-    if (headingOpen) {
-        write(kHeadingEnd);
-    }
-    write(Footer());
+    WebPageWriter writer(write, chunkBytes);
+    writer.Feed(preparedSource);
+    writer.Finish();
 }
 
 WebPage MakeWebPage(std::string source) {

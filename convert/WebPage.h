@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +27,26 @@ WebPage MakeWebPage(std::string source);
 // `chunkBytes` of output at a time.
 void WriteWebPage(std::string_view preparedSource, const WriteBytes& write,
                   std::size_t chunkBytes = 1 << 16);
+
+// Writes the page of a source text that arrives in pieces, as MakeWebPage builds it whole (an
+// empty first line gets the "Visit " text). Holds back only the first line, until it ends.
+class WebPageWriter {
+public:
+    explicit WebPageWriter(WriteBytes write, std::size_t chunkBytes = 1 << 16);
+
+    void Feed(std::string_view source);
+    // Writes the rest of the page; the source has ended.
+    void Finish();
+
+private:
+    void Begin(std::string_view source);
+    void WriteBody(std::string_view piece);
+
+    WriteBytes write_;
+    BodyEncoder body_;
+    std::string firstLine_;  // the source so far, while its first line has not ended
+    bool started_ = false;
+    bool headingOpen_ = true;
+};
 
 }  // namespace scribolt

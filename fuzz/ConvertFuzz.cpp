@@ -2,6 +2,7 @@
 // sanitizer watches the exactly sized input), the fast encoder agrees with the step-by-step one,
 // the page is the same whole or in pieces, and loaded text has only CR LF line breaks.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,11 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(body == scribolt::testing::ReferenceEncode(bytes));
     Check(body == scribolt::EncodeText(bytes));
 
-    const std::string source = scribolt::PrepareSource(std::string(bytes));
+    // The page of the source fed in pieces (cut where the input's own bytes say) is the page of
+    // the whole source.
     const std::string page = scribolt::MakeWebPage(std::string(bytes)).page;
     std::string pieces;
-    scribolt::WriteWebPage(
-        source, [&](std::string_view piece) { pieces.append(piece); }, 1 + size % 7);
+    scribolt::WebPageWriter writer([&](std::string_view piece) { pieces.append(piece); },
+                                   1 + size % 7);
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t length = std::min<std::size_t>(size - at, 1 + data[at] % 23);
+        writer.Feed(bytes.substr(at, length));
+        at += length;
+    }
+    writer.Finish();
     Check(pieces == page);
 
     const std::string text = scribolt::DecodeTextFile(bytes);

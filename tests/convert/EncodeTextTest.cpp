@@ -120,5 +120,24 @@ TEST(EncodeText, PiecesJoinToTheWholeBody) {
     }
 }
 
+// Text read from a file arrives in pieces of any size; the body must not depend on where they
+// end (a tag, a reference or a footnote mark cut in two).
+TEST(EncodeText, SourceInPiecesGivesTheSameBody) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pieceSize(0, 40);  // 16 and more take the bridge
+    for (int round = 0; round < 3000; ++round) {
+        const std::string source = RandomSteeringText(random, round % 200);
+        std::string body;
+        BodyEncoder encoder([&](std::string_view piece) { body.append(piece); }, 1 + round % 5);
+        for (std::size_t at = 0; at < source.size();) {
+            const std::size_t size = std::min(pieceSize(random), source.size() - at);
+            encoder.Feed(std::string_view(source).substr(at, size));
+            at += size;
+        }
+        encoder.Finish();
+        ASSERT_EQ(body, EncodeText(source)) << "source: " << source;
+    }
+}
+
 }  // namespace
 }  // namespace scribolt

@@ -71,8 +71,12 @@ TEST(LoadTextFile, CharactersAndLineBreaksAcrossPieceEdgesAreKept) {
             const std::string bytes =
                 std::string(before, 'a') + straddler + "z\n" + std::string(kPiece, 'b') + straddler;
             const std::string path = folder.Write("big.txt", bytes);
-            ASSERT_EQ(LoadTextFile(path), DecodeTextFile(bytes))
+            const std::string whole = DecodeTextFile(bytes);
+            ASSERT_EQ(LoadTextFile(path), whole)
                 << "straddler of " << straddler.size() << " bytes after " << before;
+            std::string joined;
+            ReadTextFile(path, [&](std::string_view piece) { joined.append(piece); });
+            ASSERT_EQ(joined, whole) << "in pieces";
         }
     }
 }

@@ -71,6 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
                  Page("<A", "<h5><center><a</center></h5><!--title-->\r\nhref=x>y\r\n")}),
     testing::RowName());
 
+// The command line writes the page while it reads the text: every split of the source into
+// pieces must give the page that is built from the whole.
+TEST_P(WebPageCases, SourceInPiecesGivesTheSamePage) {
+    const std::string& source = GetParam().source;
+    for (std::size_t pieceSize : {1u, 2u, 3u, 7u}) {
+        std::string page;
+        WebPageWriter writer([&](std::string_view bytes) { page.append(bytes); }, pieceSize);
+        for (std::size_t at = 0; at < source.size(); at += pieceSize) {
+            writer.Feed(std::string_view(source).substr(at, pieceSize));
+        }
+        writer.Finish();
+        EXPECT_EQ(page, GetParam().page) << "pieces of " << pieceSize;
+    }
+}
+
 TEST(WebPage, LongFirstLineIsTheWholeTitleAndHeading) {
     const std::string first(3000, 'w');
     const WebPage result = MakeWebPage(first + "\r\nnext");
