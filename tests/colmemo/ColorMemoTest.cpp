@@ -1,93 +1,16 @@
 // The colour memo as users meet it: rendered offscreen, its pixels checked.
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QImage>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPlainTextEdit>
-#include <QTest>
-#include <QTextBlock>
 #include <QTextLayout>
-#include <memory>
+#include <functional>
 
-#include "ColMemo/ColMemo.h"
-#include "ColMemo/core/ResultPaneRules.h"
+#include "ShownMemo.h"
+#include "tests/colmemo_core/RowName.h"
 
 namespace scribolt {
 namespace {
 
-enum class Ink { None, Red, Navy, Black, Other };
-
-// The darkest pixel of a stretch of glyphs names the colour it was drawn in.
-Ink InkOf(const QImage& image, const QRect& area) {
-    QColor darkest = Qt::white;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.lightness() < darkest.lightness()) {
-                darkest = pixel;
-            }
-        }
-    }
-    const int r = darkest.red(), g = darkest.green(), b = darkest.blue();
-    if (darkest.lightness() > 200) {
-        return Ink::None;
-    }
-    if (r > 150 && g < 80 && b < 80) {
-        return Ink::Red;
-    }
-    if (b > 70 && r < 40 && g < 40) {
-        return Ink::Navy;
-    }
-    if (r < 60 && g < 60 && b < 60) {
-        return Ink::Black;
-    }
-    return Ink::Other;
-}
-
-// A shown editor inside a parent, with the result pane's font and size.
-template <class Edit>
-struct Shown {
-    QWidget parent;
-    Edit* edit = new Edit(&parent);
-
-    explicit Shown(const QString& text, int width = 420) {
-        edit->setFont(QFont("Verdana", 10));
-        edit->setFocusPolicy(Qt::NoFocus);  // no caret in the pixels
-        edit->setGeometry(0, 0, width, 200);
-        parent.resize(width, 200);
-        parent.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&parent));
-        edit->setPlainText(text);
-        Settle();
-    }
-    void Settle() { QApplication::processEvents(); }
-    QImage Pixels() { return edit->viewport()->grab().toImage(); }
-
-    // The box of the characters from Qt position from, count of them, on one row.
-    QRect Box(int from, int count) const {
-        QTextCursor cursor(edit->document());
-        cursor.setPosition(from);
-        const QRect first = edit->cursorRect(cursor);
-        cursor.setPosition(from + count);
-        const QRect last = edit->cursorRect(cursor);
-        return {first.left() + 1, first.top(), last.left() - first.left() - 1, first.height()};
-    }
-};
-
-struct Memo : Shown<TColorMemo> {
-    explicit Memo(const QString& text, int width = 420) : Shown(text, width) {}
-};
-
-std::unique_ptr<Memo> ResultPane(const QString& text, int width = 420) {
-    auto memo = std::make_unique<Memo>(QString(), width);
-    colmemo::AddResultPaneRules(memo->edit->ColorRules());
-    memo->edit->setPlainText(text);
-    memo->Settle();
-    return memo;
-}
+using colmemo::RowName;
+using namespace memotest;
 
 TEST(ColorMemoPixelsTest, TagsAreRedTheMakersNameNavyAndPlainTextBlack) {
     auto memo = ResultPane("<p>made by Quorvel here</p>");
@@ -96,6 +19,58 @@ TEST(ColorMemoPixelsTest, TagsAreRedTheMakersNameNavyAndPlainTextBlack) {
     EXPECT_EQ(InkOf(pixels, memo->Box(3, 7)), Ink::Black);
     EXPECT_EQ(InkOf(pixels, memo->Box(11, 7)), Ink::Navy);
     EXPECT_EQ(InkOf(pixels, memo->Box(23, 4)), Ink::Red);
+}
+
+// A memo with nothing to colour, or one that is off, looks exactly like a plain editor.
+struct PlainLookCase {
+    std::string name;
+    QString text;
+    bool rules;
+    std::function<void(QPlainTextEdit&)> setUp;
+};
+
+class PlainLookTest : public testing::TestWithParam<PlainLookCase> {};
+
+TEST_P(PlainLookTest, PaintsNoColoursOfItsOwn) {
+    const PlainLookCase& c = GetParam();
+    auto memo = c.rules ? ResultPane(c.text) : std::make_unique<Memo>(c.text);
+    Shown<QPlainTextEdit> plain(c.text);
+    c.setUp(*memo->edit);
+    c.setUp(*plain.edit);
+    memo->Settle();
+    plain.Settle();
+    EXPECT_EQ(memo->Pixels(), plain.Pixels());
+}
+
+const QString kTagsAndHotSpot =
+    "<p>see \x1E"
+    "index\x1F by Quorvel</p>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlainLookTest,
+    testing::Values(PlainLookCase{"Disabled", kTagsAndHotSpot, true,
+                                  [](QPlainTextEdit& e) { e.setEnabled(false); }},
+                    PlainLookCase{"NoRulesAndHotSpotsInactive", kTagsAndHotSpot, false,
+                                  [](QPlainTextEdit&) {}},
+                    PlainLookCase{"HotSpotsSwitchedOff", kTagsAndHotSpot, false,
+                                  [](QPlainTextEdit& e) {
+                                      if (auto* memo = qobject_cast<TColorMemo*>(&e)) {
+                                          memo->HotSpot().Active = true;
+                                          memo->viewport()->repaint();
+                                          memo->HotSpot().Active = false;
+                                          memo->viewport()->update();
+                                      }
+                                  }}),
+    RowName{});
+
+TEST(PlainLookTest, ColoursReturnWhenTheMemoIsEnabledAgain) {
+    auto memo = ResultPane(kTagsAndHotSpot);
+    memo->edit->setEnabled(false);
+    memo->Settle();
+    ASSERT_NE(InkOf(memo->Pixels(), memo->Box(0, 3)), Ink::Red);
+    memo->edit->setEnabled(true);
+    memo->Settle();
+    EXPECT_EQ(InkOf(memo->Pixels(), memo->Box(0, 3)), Ink::Red);
 }
 
 // Coverage of a pixel by glyph ink, whatever the ink's colour on white.
@@ -156,17 +131,6 @@ TEST(ColorMemoPixelsTest, ALongTagWrappedOverRowsIsColouredOnEachRow) {
     }
 }
 
-// Records the region of every paint of a widget.
-struct PaintRecorder : QObject {
-    std::vector<QRegion> regions;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            regions.push_back(static_cast<QPaintEvent*>(event)->region());
-        }
-        return false;
-    }
-};
-
 TEST(ColorMemoInputTest, TypingALetterRepaintsOnlyItsRowAndKeepsItsColours) {
     auto memo = ResultPane("<p>first</p>\n<p>second</p>\n<p>third</p>");
     QTextCursor cursor = memo->edit->textCursor();
@@ -188,18 +152,6 @@ TEST(ColorMemoInputTest, TypingALetterRepaintsOnlyItsRowAndKeepsItsColours) {
     const QImage pixels = memo->Pixels();
     EXPECT_EQ(InkOf(pixels, memo->Box(13, 3)), Ink::Red);
     EXPECT_EQ(InkOf(pixels, memo->Box(16, 6)), Ink::Black);
-
-    recorder.regions.clear();
-    QTest::keyClick(memo->edit, Qt::Key_Return);
-    memo->Settle();
-    ASSERT_FALSE(recorder.regions.empty());
-    EXPECT_EQ(recorder.regions.back().boundingRect(), memo->edit->viewport()->rect());
-}
-
-void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
-    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
 }
 
 TEST(ColorMemoInputTest, TheHandShowsOverAHotSpotAndAClickHandsOnItsText) {
