@@ -18,8 +18,9 @@ constexpr std::array<unsigned char, 38> kReferencedBytes = {
 };
 
 // What the plain step writes for each byte that needs no look at its neighbours: "&#N;" for the
-// bytes of the reference table, "&#64;" for the at sign, a paragraph for LF and the byte itself
-// for all others. Fixed-width entries, so that writing one is a single eight-byte copy.
+// bytes of the reference table, "&#64;" and "&#46;" for the at sign and the full stop, a
+// paragraph for LF and the byte itself for all others. Fixed-width entries, so that writing one is
+// a single eight-byte copy.
 struct PlainBytes {
     std::array<std::array<char, 8>, 256> text{};
     std::array<unsigned char, 256> length{};
@@ -33,6 +34,7 @@ struct PlainBytes {
             SetReference(byte, byte == 131 ? 402 : byte);  // byte 131 is the small f with hook
         }
         SetReference('@', 64);
+        SetReference('.', 46);
         Set('\n', "\n<P>\r\n");
     }
 
@@ -133,12 +135,12 @@ private:
                 break;
             }
             const char c = s_[i_];
-            if (c == '.') {
-                w = WritePlainStop(w);
-            } else if (c == '<' || c == '&') {
+            if (c == '<' || c == '&') {
                 return Pass(w);
-            } else {
-                w = WritePlainTableByte(w);
+            }
+            w = WritePlainTableByte(w);
+            if (IsFootnoteMark()) {  // seldom: after a full stop, a digit then a space
+                w = WriteFootnoteMark(w);
             }
         }
         return w;
@@ -219,17 +221,10 @@ private:
                s_[i_ - 1] == '.' && s_[i_ + 1] == ' ';
     }
 
-    // A plain full stop, and the footnote mark after it: the mark's own pass would follow at
-    // once, since nothing between them can open a tag or a reference.
-    char* WritePlainStop(char* w) {
-        w = Put(w, "&#46;");
-        ++i_;
-        if (IsFootnoteMark()) {
-            w = Put(w, "<sup>");
-            *w++ = s_[i_++];
-            w = Put(w, "</sup>");
-        }
-        return w;
+    char* WriteFootnoteMark(char* w) {
+        w = Put(w, "<sup>");
+        *w++ = s_[i_++];
+        return Put(w, "</sup>");
     }
 
     char* WritePlainTableByte(char* w) {
@@ -240,7 +235,10 @@ private:
     }
 
     char* WritePlainByte(char* w) {
-        return Current() == '.' ? WritePlainStop(w) : WritePlainTableByte(w);
+        w = IsFootnoteMark() ? WriteFootnoteMark(w) : WritePlainTableByte(w);
+        // A footnote mark's own pass would follow at once: nothing between a full stop and the
+        // digit after it can open a tag or a reference.
+        return IsFootnoteMark() ? WriteFootnoteMark(w) : w;
     }
 
     std::string_view s_;
