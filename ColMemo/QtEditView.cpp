@@ -45,9 +45,12 @@ void QtEditView::Forget() {
     lastFoundStart_ = -1;
     blocks_.clear();
     starts_.clear();
+    firstLines_.clear();
     tops_.clear();
 }
 
+// Positions and row numbers of the following blocks add up from the first one's, sparing a
+// lookup in Qt's block tree per block.
 void QtEditView::Refresh() {
     Forget();
     QTextBlock block = memo_.firstVisibleBlock();
@@ -56,11 +59,16 @@ void QtEditView::Refresh() {
     firstBlock_ = block.blockNumber();
     const qreal bottom = memo_.viewport()->height();
     qreal y = offset.y();
+    std::int32_t start = block.isValid() ? BlockStart(block) : 0;
+    std::int32_t line = block.isValid() ? block.firstLineNumber() : 0;
     for (; block.isValid() && y <= bottom; block = block.next()) {
         tops_.push_back(y);
         blocks_.push_back(block);
-        starts_.push_back(BlockStart(block));
+        starts_.push_back(start);
+        firstLines_.push_back(line);
         y += memo_.blockBoundingRect(block).height();
+        start += block.length() + 1;
+        line += block.lineCount();
     }
     tops_.push_back(y);
 }
@@ -77,35 +85,63 @@ std::int32_t QtEditView::FromQtPosition(int QtPos) const {
     return QtPos + memo_.document()->findBlock(QtPos).blockNumber();
 }
 
-// The last block that starts at or before Pos: a binary search over block numbers, each step
-// a lookup in Qt's block tree.
 QtEditView::Place QtEditView::Locate(std::int32_t Pos) const {
     if (!starts_.empty() && Pos >= starts_.front() &&
         Pos < starts_.back() + blocks_.back().length() + 1) {
         const auto slot =
             std::upper_bound(starts_.begin(), starts_.end(), Pos) - starts_.begin() - 1;
         return {blocks_[static_cast<std::size_t>(slot)],
-                Pos - starts_[static_cast<std::size_t>(slot)]};
+                Pos - starts_[static_cast<std::size_t>(slot)], static_cast<int>(slot)};
     }
-    if (lastFoundStart_ >= 0 && Pos >= lastFoundStart_ &&
-        Pos < lastFoundStart_ + lastFound_.Block.length() + 1) {
-        return {lastFound_.Block, Pos - lastFoundStart_};
+    if (lastFoundStart_ < 0 || Pos < lastFoundStart_ ||
+        Pos >= lastFoundStart_ + lastFound_.Block.length() + 1) {
+        lastFound_ = {SearchBlock(Pos), 0};
+        lastFoundStart_ = BlockStart(lastFound_.Block);
     }
+    return {lastFound_.Block, std::max(Pos - lastFoundStart_, 0)};
+}
+
+// The block of Pos is the last block k whose start (its Qt position plus k) is at or before
+// Pos, that is the last k for which the block at Qt position Pos - k is numbered k or later.
+// Each lookup of that block also bounds k from the other side by its number, and guessing that
+// number next closes in as fast as blocks are longer than one character: a few lookups where a
+// search over block numbers takes log n of them, each costing log n. Halving steps keep the
+// worst case (rows of one character) at 2 log n lookups.
+QTextBlock QtEditView::SearchBlock(std::int32_t Pos) const {
     const QTextDocument* doc = memo_.document();
-    int low = 0;
-    int high = doc->blockCount() - 1;
-    while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        if (BlockStart(doc->findBlockByNumber(middle)) <= Pos) {
-            low = middle;
-        } else {
-            high = middle - 1;
-        }
+    const int characters = doc->characterCount();
+    const auto blockAt = [&](std::int64_t qtPos) {
+        return qtPos < 0             ? -1
+               : qtPos >= characters ? doc->blockCount() - 1
+                                     : doc->findBlock(static_cast<int>(qtPos)).blockNumber();
+    };
+    // The blocks on screen split the document; a guess in proportion starts the search.
+    std::int64_t low = 0, high = doc->blockCount() - 1;
+    std::int64_t lowPos = 0, highPos = TextLength();
+    if (!starts_.empty() && Pos < starts_.front()) {
+        high = firstBlock_ - 1;
+        highPos = starts_.front();
+    } else if (!starts_.empty()) {
+        low = firstBlock_ + static_cast<std::int64_t>(blocks_.size());
+        lowPos = starts_.back() + blocks_.back().length() + 1;
     }
-    const QTextBlock block = doc->findBlockByNumber(low);
-    lastFound_ = {block, 0};
-    lastFoundStart_ = BlockStart(block);
-    return {block, std::max(Pos - lastFoundStart_, 0)};
+    std::int64_t guess =
+        low + (high - low) * (Pos - lowPos) / std::max<std::int64_t>(highPos - lowPos, 1);
+    while (low < high) {
+        const std::int64_t width = high - low;
+        guess = std::clamp(guess, low + 1, high);
+        const int found = blockAt(Pos - guess);
+        if (found >= guess) {
+            low = guess;
+            high = std::min<std::int64_t>(high, found);
+        } else {
+            high = guess - 1;
+            low = std::max<std::int64_t>(low, found);
+        }
+        guess = high - low <= width / 2 ? found : low + (high - low + 1) / 2;
+    }
+    const std::int64_t last = doc->blockCount() - 1;
+    return doc->findBlockByNumber(static_cast<int>(std::clamp<std::int64_t>(low, 0, last)));
 }
 
 std::int32_t QtEditView::TextLength() const {
@@ -139,9 +175,28 @@ std::int32_t QtEditView::FirstVisibleLine() const {
     return std::max(memo_.document()->lineCount() - 1, 0);
 }
 
+// A row of a block on screen, or -1.
+std::int32_t QtEditView::OnScreenLineIndex(std::int32_t Line) const {
+    if (firstLines_.empty() || Line < firstLines_.front()) {
+        return -1;
+    }
+    const auto slot = static_cast<std::size_t>(
+        std::upper_bound(firstLines_.begin(), firstLines_.end(), Line) - firstLines_.begin() - 1);
+    const QTextLayout* layout = blocks_[slot].layout();
+    const int row = Line - firstLines_[slot];
+    if (row >= std::max(blocks_[slot].lineCount(), 1)) {
+        return -1;
+    }
+    const bool laidOut = layout != nullptr && row < layout->lineCount();
+    return starts_[slot] + (laidOut ? layout->lineAt(row).textStart() : 0);
+}
+
 std::int32_t QtEditView::LineIndex(std::int32_t Line) const {
     if (Line < 0) {
         return -1;
+    }
+    if (const std::int32_t onScreen = OnScreenLineIndex(Line); onScreen >= 0) {
+        return onScreen;
     }
     const QTextBlock block = memo_.document()->findBlockByLineNumber(Line);
     if (!block.isValid() || Line >= block.firstLineNumber() + std::max(block.lineCount(), 1)) {
@@ -169,12 +224,11 @@ std::int32_t QtEditView::LineFromChar(std::int32_t Pos) const {
     return RowNumber(place.Block, place.Index);
 }
 
-bool QtEditView::BlockOrigin(const QTextBlock& Block, QPointF& Origin) const {
-    const int slot = Block.blockNumber() - firstBlock_;
-    if (slot < 0 || slot + 1 >= static_cast<int>(tops_.size())) {
+bool QtEditView::BlockOrigin(const Place& At, QPointF& Origin) const {
+    if (At.Slot < 0) {
         return false;
     }
-    Origin = {offsetX_, tops_[static_cast<std::size_t>(slot)]};
+    Origin = {offsetX_, tops_[static_cast<std::size_t>(At.Slot)]};
     return true;
 }
 
@@ -188,7 +242,7 @@ colmemo::TPoint QtEditView::PosFromChar(std::int32_t Pos) const {
     const int index = std::min(place.Index, TextLengthOf(place.Block));
     QPointF origin;
     const QTextLine row = RowAt(place.Block, index);
-    if (!BlockOrigin(place.Block, origin) || !row.isValid()) {
+    if (!BlockOrigin(place, origin) || !row.isValid()) {
         const int number = place.Block.blockNumber();
         if (number < firstBlock_ || tops_.empty()) {
             return {0, -1 - (firstBlock_ - number)};

@@ -44,27 +44,31 @@ public:
     struct Place {
         QTextBlock Block;
         int Index = 0;
+        int Slot = -1;  // the block's place among the blocks on screen, -1 off screen
     };
     Place Locate(std::int32_t Pos) const;
     std::int32_t ToPosition(const QTextBlock& Block, int Index) const;
     std::int32_t FromQtPosition(int QtPos) const;
 
-    // Top-left of a block's layout in viewport coordinates, when the block is on screen.
-    bool BlockOrigin(const QTextBlock& Block, QPointF& Origin) const;
+    // Top-left of a located block's layout in viewport coordinates, when it is on screen.
+    bool BlockOrigin(const Place& At, QPointF& Origin) const;
 
 private:
     static std::int32_t BlockStart(const QTextBlock& Block);
     std::int32_t RowNumber(const QTextBlock& Block, int Index) const;
+    QTextBlock SearchBlock(std::int32_t Pos) const;
+    std::int32_t OnScreenLineIndex(std::int32_t Line) const;
 
     TColorMemo& memo_;
-    // The blocks on screen and their first positions: most queries of a paint fall on them.
+    // The blocks on screen, their first positions and first rows: most queries of a paint fall
+    // on them.
     std::vector<QTextBlock> blocks_;
     std::vector<std::int32_t> starts_;
-    int firstBlock_ = 0;  // block number of the first block on screen
-    std::vector<qreal> tops_;
+    std::vector<std::int32_t> firstLines_;
+    int firstBlock_ = 0;       // block number of the first block on screen
+    std::vector<qreal> tops_;  // tops of the blocks on screen, then the bottom of the last
     mutable Place lastFound_;  // the block of the last lookup off screen, asked again and again
-    mutable std::int32_t lastFoundStart_ =
-        -1;  // tops of the blocks on screen, then the bottom of the last
+    mutable std::int32_t lastFoundStart_ = -1;
     qreal offsetX_ = 0;
 };
 

@@ -61,7 +61,7 @@ void QtKeyCanvas::TextOut(colmemo::TPoint, std::int32_t Pos, std::string_view Te
     const int from = place.Index;
     const int to = std::min(from + static_cast<int>(Text.size()), place.Block.length() - 1);
     if (to <= from || layout == nullptr || layout->lineCount() == 0 ||
-        !view_.BlockOrigin(place.Block, origin)) {
+        !view_.BlockOrigin(place, origin)) {
         return;  // off screen
     }
     const QPalette& palette = memo_.palette();
