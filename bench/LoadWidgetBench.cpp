@@ -12,29 +12,13 @@
 
 #include "ColMemo/ColMemo.h"
 #include "ColMemo/core/ResultPaneRules.h"
+#include "bench/SamplePage.h"
 #include "bench/TimeReporter.h"
 
 namespace {
 
-QString MakePage(qsizetype bytes) {
-    const QString lines[] = {
-        "<p>The river ran past the old mill, <b>Quorvel</b> said, and into the valley.</p>",
-        "<center><b>When the sun rose over the hills</b></center><br>",
-        "<ul><li>first item</li><li>second item<sup>1</sup></li></ul>",
-        "Plain words between the tags, long enough to wrap now and then in a narrow pane of "
-        "the window when the user makes it small.",
-    };
-    QString page;
-    page.reserve(bytes + 200);
-    for (int i = 0; page.size() < bytes; ++i) {
-        page += lines[i % 4];
-        page += u'\n';
-    }
-    return page;
-}
-
 const QString& Page() {
-    static const QString page = MakePage(50 << 20);
+    static const QString page = scribolt::bench::SamplePage(50 << 20);
     return page;
 }
 

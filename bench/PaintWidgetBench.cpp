@@ -19,28 +19,12 @@
 
 #include "ColMemo/ColMemo.h"
 #include "ColMemo/core/ResultPaneRules.h"
+#include "bench/SamplePage.h"
 #include "bench/TimeReporter.h"
 
 namespace {
 
 using scribolt::TColorMemo;
-
-QString MakePage(qsizetype bytes) {
-    const QString lines[] = {
-        "<p>The river ran past the old mill, <b>Quorvel</b> said, and into the valley.</p>",
-        "<center><b>When the sun rose over the hills</b></center><br>",
-        "<ul><li>first item</li><li>second item<sup>1</sup></li></ul>",
-        "Plain words between the tags, long enough to wrap now and then in a narrow pane of "
-        "the window when the user makes it small.",
-    };
-    QString page;
-    page.reserve(bytes + 200);
-    for (int i = 0; page.size() < bytes; ++i) {
-        page += lines[i % 4];
-        page += u'\n';
-    }
-    return page;
-}
 
 // A shown result pane 60 rows high holding a page, scrolled to its middle, all of it selected.
 class Pane {
@@ -52,7 +36,7 @@ public:
         window_.resize(700, 60 * rowPitch + 12);
         memo_->setGeometry(window_.rect());
         window_.show();
-        memo_->setPlainText(MakePage(bytes));
+        memo_->setPlainText(scribolt::bench::SamplePage(bytes));
         QCoreApplication::processEvents();
         QScrollBar* bar = memo_->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);

@@ -10,33 +10,17 @@
 
 #include "ColMemo/ColMemo.h"
 #include "app/PaneEdit.h"
+#include "bench/SamplePage.h"
 #include "bench/TimeReporter.h"
 
 namespace {
 
-// A generated page: paragraphs of prose between tags, about one character in ten an "e".
-QString MakePage(qsizetype bytes) {
-    const QString lines[] = {
-        "<p>The river ran past the old mill and into the valley where people talked.</p>",
-        "<p>Stories of light and time, a morning walk through the village &#8212; "
-        "with their little dog.</p>",
-        "<center><b>When the sun rose over the hills</b></center><br>",
-        "<ul><li>first item</li><li>second item<sup>1</sup></li></ul>",
-    };
-    QString page;
-    page.reserve(bytes + 200);
-    for (int i = 0; page.size() < bytes; ++i) {
-        page += lines[i % 4];
-        page += u'\n';
-    }
-    return page;
-}
-
+// Replaces every "e" of a shown result pane by "E", from the start, as one Replace All.
 void ReplaceAll(benchmark::State& state, qsizetype bytes) {
     scribolt::TColorMemo pane;
     pane.resize(800, 600);
     pane.show();
-    const QString page = MakePage(bytes);
+    const QString page = scribolt::bench::SamplePage(bytes);
     int replaced = 0;
     for (auto _ : state) {
         state.PauseTiming();
