@@ -102,7 +102,7 @@ void TColorMemo::paintEvent(QPaintEvent* e) {
 }
 
 bool TColorMemo::RunPaintKeys(QPainter& Painter, bool CaretLineOnly) {
-    view_.Refresh();
+    const QtEditView::PaintScope paint(view_);
     QtKeyCanvas canvas(Painter, *this, view_);
     return painter_.PaintKeys(view_, canvas, Look(), CaretLineOnly);
 }

@@ -41,7 +41,13 @@ std::int32_t Round(qreal value) {
 
 }  // namespace
 
+// A change of the text mid-paint makes the snapshot's positions wrong too.
 void QtEditView::Forget() {
+    ForgetGeometry();
+    paint_.reset();
+}
+
+void QtEditView::ForgetGeometry() {
     lastFoundStart_ = -1;
     blocks_.clear();
     starts_.clear();
@@ -52,8 +58,8 @@ void QtEditView::Forget() {
 // Positions and row numbers of the following blocks add up from the first one's, sparing a
 // lookup in Qt's block tree per block.
 void QtEditView::Refresh() {
-    Forget();
-    QTextBlock block = memo_.firstVisibleBlock();
+    ForgetGeometry();
+    QTextBlock block = FirstVisibleBlock();
     const QPointF offset = memo_.contentOffset();
     offsetX_ = offset.x();
     firstBlock_ = block.blockNumber();
@@ -71,6 +77,26 @@ void QtEditView::Refresh() {
         line += block.lineCount();
     }
     tops_.push_back(y);
+}
+
+QtEditView::PaintScope::PaintScope(QtEditView& View) : view_(View) {
+    view_.paint_ = view_.TakeSnapshot();
+    view_.Refresh();
+}
+
+QtEditView::PaintScope::~PaintScope() {
+    view_.paint_.reset();
+}
+
+QtEditView::PaintSnapshot QtEditView::TakeSnapshot() const {
+    const QTextCursor cursor = memo_.textCursor();
+    const std::int32_t start = FromQtPosition(cursor.selectionStart());
+    const std::int32_t end = cursor.hasSelection() ? FromQtPosition(cursor.selectionEnd()) : start;
+    return {memo_.firstVisibleBlock(), start, end};
+}
+
+QTextBlock QtEditView::FirstVisibleBlock() const {
+    return paint_ ? paint_->FirstBlock : memo_.firstVisibleBlock();
 }
 
 std::int32_t QtEditView::BlockStart(const QTextBlock& Block) {
@@ -157,7 +183,7 @@ std::int32_t QtEditView::LineCount() const {
 
 // The first row whose middle is at or below the top edge of the view.
 std::int32_t QtEditView::FirstVisibleLine() const {
-    QTextBlock block = memo_.firstVisibleBlock();
+    QTextBlock block = FirstVisibleBlock();
     qreal top = memo_.contentOffset().y();
     for (; block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
@@ -198,6 +224,17 @@ std::int32_t QtEditView::LineIndex(std::int32_t Line) const {
     if (const std::int32_t onScreen = OnScreenLineIndex(Line); onScreen >= 0) {
         return onScreen;
     }
+    if (!paint_) {
+        return OffScreenLineIndex(Line);
+    }
+    if (paint_->OffScreenLine != Line) {
+        paint_->OffScreenLineIndex = OffScreenLineIndex(Line);
+        paint_->OffScreenLine = Line;
+    }
+    return paint_->OffScreenLineIndex;
+}
+
+std::int32_t QtEditView::OffScreenLineIndex(std::int32_t Line) const {
     const QTextBlock block = memo_.document()->findBlockByLineNumber(Line);
     if (!block.isValid() || Line >= block.firstLineNumber() + std::max(block.lineCount(), 1)) {
         return -1;
@@ -300,15 +337,16 @@ std::int32_t QtEditView::ClientBottom() const {
 }
 
 std::int32_t QtEditView::SelStart() const {
-    return FromQtPosition(memo_.textCursor().selectionStart());
+    return paint_ ? paint_->SelStart : TakeSnapshot().SelStart;
 }
 
 std::int32_t QtEditView::SelLength() const {
-    const QTextCursor cursor = memo_.textCursor();
-    return FromQtPosition(cursor.selectionEnd()) - FromQtPosition(cursor.selectionStart());
+    const PaintSnapshot snapshot = paint_ ? *paint_ : TakeSnapshot();
+    return snapshot.SelEnd - snapshot.SelStart;
 }
 
 void QtEditView::CollapseSelection(std::int32_t Pos) {
+    paint_.reset();  // the selection it holds is gone
     const Place place = Locate(Pos);
     QTextCursor cursor = memo_.textCursor();
     cursor.setPosition(place.Block.position() + std::min(place.Index, TextLengthOf(place.Block)));

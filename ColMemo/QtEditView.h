@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointF>
 #include <QTextBlock>
+#include <optional>
 #include <vector>
 
 #include "ColMemo/core/EditView.h"
@@ -24,6 +25,23 @@ public:
     void Refresh();
     // Drops what Refresh learnt of positions; the text changed.
     void Forget();
+
+    // Lives for one run of the paint pipeline: refreshes the geometry and takes the answers a
+    // paint asks for several times (the first block on screen, the selection) once, each of
+    // them a lookup in Qt's block tree. Dropped at the end so no later query sees them stale.
+    class PaintScope {
+    public:
+        explicit PaintScope(QtEditView& View);
+        ~PaintScope();
+        PaintScope(const PaintScope&) = delete;
+        PaintScope& operator=(const PaintScope&) = delete;
+
+    private:
+        QtEditView& view_;
+    };
+
+    // The topmost block on screen.
+    QTextBlock FirstVisibleBlock() const;
 
     std::int32_t TextLength() const override;
     std::int32_t LineCount() const override;
@@ -54,10 +72,23 @@ public:
     bool BlockOrigin(const Place& At, QPointF& Origin) const;
 
 private:
+    struct PaintSnapshot {
+        QTextBlock FirstBlock;
+        std::int32_t SelStart = 0;
+        std::int32_t SelEnd = 0;
+        // The last row off screen asked for and its first position: the caret's row, asked
+        // for again at each step of finding the painted stretch.
+        std::int32_t OffScreenLine = -1;
+        std::int32_t OffScreenLineIndex = -1;
+    };
+
+    void ForgetGeometry();
+    PaintSnapshot TakeSnapshot() const;
     static std::int32_t BlockStart(const QTextBlock& Block);
     std::int32_t RowNumber(const QTextBlock& Block, int Index) const;
     QTextBlock SearchBlock(std::int32_t Pos) const;
     std::int32_t OnScreenLineIndex(std::int32_t Line) const;
+    std::int32_t OffScreenLineIndex(std::int32_t Line) const;
 
     TColorMemo& memo_;
     // The blocks on screen, their first positions and first rows: most queries of a paint fall
@@ -70,6 +101,7 @@ private:
     mutable Place lastFound_;  // the block of the last lookup off screen, asked again and again
     mutable std::int32_t lastFoundStart_ = -1;
     qreal offsetX_ = 0;
+    mutable std::optional<PaintSnapshot> paint_;  // only while a PaintScope lives
 };
 
 }  // namespace scribolt

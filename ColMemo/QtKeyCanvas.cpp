@@ -41,7 +41,7 @@ QtKeyCanvas::QtKeyCanvas(QPainter& Painter, const TColorMemo& Memo, const QtEdit
 // The row pitch is the height of Qt's laid-out rows, which can exceed the font's own height.
 void QtKeyCanvas::ResetFont() {
     underline_ = false;
-    const QTextBlock block = memo_.firstVisibleBlock();
+    const QTextBlock block = view_.FirstVisibleBlock();
     const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
     lineHeight_ = layout != nullptr && layout->lineCount() > 0
                       ? static_cast<std::int32_t>(std::lround(layout->lineAt(0).height()))

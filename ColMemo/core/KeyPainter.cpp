@@ -52,9 +52,11 @@ bool KeyPainter::PaintKeys(EditView& View, KeyCanvas& Canvas, const MemoLook& Lo
     const std::int32_t lineHeight = Canvas.LineHeight();
     rules_.CompileAll();
 
-    const Stretch part = FindStretch(View, lineHeight, View.SelStart(), CaretLineOnly);
+    // Asked once: the view may answer each query with a lookup in a large document.
+    const Selection selection{View.SelStart(), View.SelLength()};
+    const Stretch part = FindStretch(View, lineHeight, selection.Start, CaretLineOnly);
     CopyStretch(View, part);
-    const std::int32_t count = CollectRanges(View, Look, part);
+    const std::int32_t count = CollectRanges(View, Look, selection, part);
     const KeyExtent extent = ToTextPositions(part, count);
     // A range before the text (only an OnDraw handler makes one) leaves the ranges unmerged.
     if (extent.MinKeyPos >= 0 && extent.MaxKeyPos >= extent.MinKeyPos) {
@@ -113,7 +115,7 @@ void KeyPainter::CopyStretch(const EditView& View, const Stretch& Part) {
 
 // Records hold positions within textBuf_ while collecting, as the scanner reports them.
 std::int32_t KeyPainter::CollectRanges(const EditView& View, const MemoLook& Look,
-                                       const Stretch& Part) {
+                                       const Selection& Selected, const Stretch& Part) {
     keyList_.VoidAll();
     state_.KeyPosExtent().Reset();
     std::int32_t index = 0;
@@ -123,8 +125,8 @@ std::int32_t KeyPainter::CollectRanges(const EditView& View, const MemoLook& Loo
     if (Look.WantTabs) {
         MarkTabs(Look, Part, index);
     }
-    const std::int32_t selStart = View.SelStart();
-    const std::int32_t selLength = View.SelLength();
+    const std::int32_t selStart = Selected.Start;
+    const std::int32_t selLength = Selected.Length;
     if (RedrawAlways) {
         const std::int32_t rowStart = View.LineIndex(View.LineFromChar(selStart));
         AddOwnRange({rowStart, selStart, Look.FontColor, 0, false}, Part, index);

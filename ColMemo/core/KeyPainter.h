@@ -93,11 +93,16 @@ private:
         std::int32_t End = 0;      // first position not painted
         std::int32_t BufBase = 0;  // text position of textBuf_[0]
     };
+    struct Selection {
+        std::int32_t Start = 0;
+        std::int32_t Length = 0;
+    };
 
     Stretch FindStretch(const EditView& View, std::int32_t LineHeight, std::int32_t SelStart,
                         bool CaretLineOnly) const;
     void CopyStretch(const EditView& View, const Stretch& Part);
-    std::int32_t CollectRanges(const EditView& View, const MemoLook& Look, const Stretch& Part);
+    std::int32_t CollectRanges(const EditView& View, const MemoLook& Look,
+                               const Selection& Selected, const Stretch& Part);
     void AddOwnRange(TKeyDescr Range, const Stretch& Part, std::int32_t& Index);
     void MarkHotSpots(const Stretch& Part, std::int32_t& Index);
     void MarkTabs(const MemoLook& Look, const Stretch& Part, std::int32_t& Index);
