@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <cstdio>
 #include <memory>
 
 #include "ColMemo/ColMemo.h"
@@ -65,12 +64,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     scribolt::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.Time("BM_LoadAndScrollPlainEdit");
-    const double pane = reporter.Time("BM_LoadAndScrollResultPane");
-    if (plain > 0 && pane > 0) {
-        std::printf("Result pane / plain QPlainTextEdit = %.2f\n", pane / plain);
-        std::fflush(stdout);
-    }
+    reporter.PrintRatio("Result pane / plain QPlainTextEdit (goal: at most 1.5)",
+                        "BM_LoadAndScrollResultPane", "BM_LoadAndScrollPlainEdit");
     benchmark::Shutdown();
     return 0;
 }

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -119,14 +118,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     scribolt::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* what : {"PipelineView", "PipelineCaretRow", "RepaintView"}) {
-        const double small = reporter.Time(std::string("BM_") + what + "5KB");
-        const double large = reporter.Time(std::string("BM_") + what + "50MB");
-        if (small > 0 && large > 0) {
-            std::printf("%s: 50 MB / 5 KB = %.2f\n", what, large / small);
-        }
+    for (const std::string what : {"PipelineView", "PipelineCaretRow", "RepaintView"}) {
+        reporter.PrintRatio(what + ": 50 MB / 5 KB", "BM_" + what + "50MB", "BM_" + what + "5KB");
     }
-    std::fflush(stdout);
     Panes().clear();
     benchmark::Shutdown();
     return 0;

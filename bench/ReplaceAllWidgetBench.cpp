@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QTextCursor>
-#include <cstdio>
 #include <string>
 
 #include "ColMemo/ColMemo.h"
@@ -54,12 +53,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     scribolt::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double small = reporter.Time("BM_ReplaceAll1MB");
-    const double large = reporter.Time("BM_ReplaceAll10MB");
-    if (small > 0 && large > 0) {
-        std::printf("Replace All, 10 MB against 1 MB: %.1f times (goal: at most 12)\n",
-                    large / small);
-    }
+    reporter.PrintRatio("Replace All, 10 MB / 1 MB (goal: at most 12)", "BM_ReplaceAll10MB",
+                        "BM_ReplaceAll1MB");
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@ public:
     double Time(const std::string& name) const {
         const auto it = times_.find(name);
         return it == times_.end() ? 0 : it->second;
+    }
+
+    // Prints the ratio of two benchmarks' times after `label`, when both ran.
+    void PrintRatio(const std::string& label, const std::string& numerator,
+                    const std::string& denominator) const {
+        if (Time(numerator) > 0 && Time(denominator) > 0) {
+            std::printf("%s: %.2f\n", label.c_str(), Time(numerator) / Time(denominator));
+            std::fflush(stdout);
+        }
     }
 
 private:
