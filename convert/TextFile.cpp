@@ -89,6 +89,9 @@ std::size_t CountLineFeeds(std::string_view text) {
 // piece it leaves for the next one.
 class TextFileScan {
 public:
+    // Line feeds are counted only for a text that is to be held whole, to reserve its room.
+    explicit TextFileScan(bool countLineFeeds) : countLineFeeds_(countLineFeeds) {}
+
     std::size_t Feed(std::string_view piece, bool last) {
         if (first_) {
             bom_ = piece.starts_with(kUtf8Bom);
@@ -96,7 +99,9 @@ public:
         }
         const std::size_t held = last ? 0 : IncompleteUtf8Tail(piece);
         const std::string_view whole = piece.substr(0, piece.size() - held);
-        lineFeeds_ += CountLineFeeds(whole);
+        if (countLineFeeds_) {
+            lineFeeds_ += CountLineFeeds(whole);
+        }
         for (std::size_t i = FindHighByte(whole, 0); valid_ && i < whole.size();
              i = FindHighByte(whole, i)) {
             const Utf8Char c = ReadUtf8(whole, i);
@@ -116,6 +121,7 @@ private:
         return detail::FindStop<true>(s, i);
     }
 
+    bool countLineFeeds_;
     bool first_ = true;
     bool bom_ = false;
     bool valid_ = true;
@@ -247,7 +253,7 @@ std::string ReadEverything(int fd) {
 // With `whole`, `text` first gets room for the whole decoded text.
 template <class Decoded>
 void DecodeRegularFile(int fd, std::string& text, bool whole, Decoded decoded) {
-    TextFileScan scan;
+    TextFileScan scan(whole);
     std::size_t size = 0;
     ReadPieces(fd, [&](std::string_view piece, bool last) {
         const std::size_t held = scan.Feed(piece, last);
@@ -309,7 +315,7 @@ std::string NormalizeLineBreaks(std::string_view text) {
 }
 
 std::string DecodeTextFile(std::string_view bytes) {
-    TextFileScan scan;
+    TextFileScan scan(true);
     scan.Feed(bytes, true);
     std::string text = TextBuffer(bytes.size() + scan.lineFeeds());
     SystemTextDecoder(scan.readAsUtf8(), scan.bom(), text).Feed(bytes, true);
