@@ -12,7 +12,7 @@
 #include "ColMemo/ColMemo.h"
 #include "ColMemo/core/ResultPaneRules.h"
 #include "bench/SamplePage.h"
-#include "bench/TimeReporter.h"
+#include "bench/WidgetBenchMain.h"
 
 namespace {
 
@@ -59,13 +59,9 @@ BENCHMARK(BM_LoadAndScrollResultPane)->Iterations(3)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    scribolt::bench::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Result pane / plain QPlainTextEdit (goal: at most 1.5)",
-                        "BM_LoadAndScrollResultPane", "BM_LoadAndScrollPlainEdit");
-    benchmark::Shutdown();
-    return 0;
+    return scribolt::bench::RunWidgetBenchmarks(
+        argc, argv, [](const scribolt::bench::TimeReporter& reporter) {
+            reporter.PrintRatio("Result pane / plain QPlainTextEdit (goal: at most 1.5)",
+                                "BM_LoadAndScrollResultPane", "BM_LoadAndScrollPlainEdit");
+        });
 }

@@ -19,7 +19,7 @@
 #include "ColMemo/ColMemo.h"
 #include "ColMemo/core/ResultPaneRules.h"
 #include "bench/SamplePage.h"
-#include "bench/TimeReporter.h"
+#include "bench/WidgetBenchMain.h"
 
 namespace {
 
@@ -113,15 +113,12 @@ BENCHMARK(BM_RepaintView50MB)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    scribolt::bench::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const std::string what : {"PipelineView", "PipelineCaretRow", "RepaintView"}) {
-        reporter.PrintRatio(what + ": 50 MB / 5 KB", "BM_" + what + "50MB", "BM_" + what + "5KB");
-    }
-    Panes().clear();
-    benchmark::Shutdown();
-    return 0;
+    return scribolt::bench::RunWidgetBenchmarks(
+        argc, argv, [](const scribolt::bench::TimeReporter& reporter) {
+            for (const std::string what : {"PipelineView", "PipelineCaretRow", "RepaintView"}) {
+                reporter.PrintRatio(what + ": 50 MB / 5 KB", "BM_" + what + "50MB",
+                                    "BM_" + what + "5KB");
+            }
+            Panes().clear();
+        });
 }

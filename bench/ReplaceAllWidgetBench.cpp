@@ -10,7 +10,7 @@
 #include "ColMemo/ColMemo.h"
 #include "app/PaneEdit.h"
 #include "bench/SamplePage.h"
-#include "bench/TimeReporter.h"
+#include "bench/WidgetBenchMain.h"
 
 namespace {
 
@@ -48,13 +48,9 @@ BENCHMARK(BM_ReplaceAll10MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    scribolt::bench::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Replace All, 10 MB / 1 MB (goal: at most 12)", "BM_ReplaceAll10MB",
-                        "BM_ReplaceAll1MB");
-    benchmark::Shutdown();
-    return 0;
+    return scribolt::bench::RunWidgetBenchmarks(
+        argc, argv, [](const scribolt::bench::TimeReporter& reporter) {
+            reporter.PrintRatio("Replace All, 10 MB / 1 MB (goal: at most 12)", "BM_ReplaceAll10MB",
+                                "BM_ReplaceAll1MB");
+        });
 }
