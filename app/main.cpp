@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
-#include "app/WindowLoader.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/WindowLoader.h"
 
 int main(int argc, char** argv) {
     // The headless modes run before anything of the window is loaded, so they need no display

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ColMemo/ColMemo.h"
-#include "app/PaneEdit.h"
+#include "app/window/PaneEdit.h"
 #include "bench/SamplePage.h"
 #include "bench/WidgetBenchMain.h"
 

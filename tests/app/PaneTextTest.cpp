@@ -1,4 +1,4 @@
-#include "app/PaneText.h"
+#include "app/window/PaneText.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <QTextLayout>
 #include <map>
 
-#include "app/PagePrinter.h"
+#include "app/window/PagePrinter.h"
 #include "tests/app/EditingFixture.h"
 
 namespace scribolt::testing {

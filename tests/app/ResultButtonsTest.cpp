@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QTextCursor>
 
-#include "app/FileKinds.h"
+#include "app/window/FileKinds.h"
 #include "convert/WebPage.h"
 #include "tests/app/WindowFixture.h"
 

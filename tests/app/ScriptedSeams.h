@@ -7,8 +7,8 @@
 #include <deque>
 #include <vector>
 
-#include "app/Dialogs.h"
-#include "app/Shell.h"
+#include "app/window/Dialogs.h"
+#include "app/window/Shell.h"
 
 namespace scribolt::testing {
 

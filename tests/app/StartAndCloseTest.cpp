@@ -7,8 +7,8 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/FileKinds.h"
-#include "app/Settings.h"
+#include "app/window/FileKinds.h"
+#include "app/window/Settings.h"
 #include "convert/WebPage.h"
 #include "tests/app/WindowFixture.h"
 

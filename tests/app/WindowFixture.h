@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/MainWindow.h"
-#include "app/PaneText.h"
+#include "app/window/MainWindow.h"
+#include "app/window/PaneText.h"
 #include "tests/app/ScriptedSeams.h"
 
 namespace scribolt::testing {

@@ -1,4 +1,4 @@
-#include "app/TagMenu.h"
+#include "app/window/TagMenu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "app/QtShell.h"
+#include "app/window/QtShell.h"
 
 #include <QDesktopServices>
 #include <QUrl>

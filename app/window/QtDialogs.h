@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Dialogs.h"
+#include "app/window/Dialogs.h"
 
 namespace scribolt {
 

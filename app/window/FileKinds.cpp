@@ -1,4 +1,4 @@
-#include "app/FileKinds.h"
+#include "app/window/FileKinds.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "app/WindowLoader.h"
+#include "app/cli/WindowLoader.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "app/ReplaceDialog.h"
+#include "app/window/ReplaceDialog.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/PaneEdit.h"
+#include "app/window/PaneEdit.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

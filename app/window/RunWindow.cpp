@@ -1,12 +1,12 @@
-#include "app/RunWindow.h"
+#include "app/window/RunWindow.h"
 
 #include <QApplication>
 #include <QIcon>
 
-#include "app/MainWindow.h"
-#include "app/Places.h"
-#include "app/QtDialogs.h"
-#include "app/QtShell.h"
+#include "app/window/MainWindow.h"
+#include "app/window/Places.h"
+#include "app/window/QtDialogs.h"
+#include "app/window/QtShell.h"
 
 // The icon lives in a static library; naming its resource here keeps the linker from dropping it.
 static void InitResources() {

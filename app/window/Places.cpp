@@ -1,10 +1,10 @@
-#include "app/Places.h"
+#include "app/window/Places.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "app/FileKinds.h"
+#include "app/window/FileKinds.h"
 
 namespace scribolt {
 

@@ -1,4 +1,4 @@
-#include "app/PagePrinter.h"
+#include "app/window/PagePrinter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Shell.h"
+#include "app/window/Shell.h"
 
 namespace scribolt {
 

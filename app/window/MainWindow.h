@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/Places.h"
+#include "app/window/Places.h"
 
 class QFrame;
 class QLabel;

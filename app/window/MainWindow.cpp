@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/window/MainWindow.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -24,15 +24,15 @@
 
 #include "ColMemo/ColMemo.h"
 #include "ColMemo/core/ResultPaneRules.h"
-#include "app/Dialogs.h"
-#include "app/FileKinds.h"
-#include "app/PagePrinter.h"
-#include "app/PaneEdit.h"
-#include "app/PaneText.h"
-#include "app/ReplaceDialog.h"
-#include "app/Settings.h"
-#include "app/Shell.h"
-#include "app/TagMenu.h"
+#include "app/window/Dialogs.h"
+#include "app/window/FileKinds.h"
+#include "app/window/PagePrinter.h"
+#include "app/window/PaneEdit.h"
+#include "app/window/PaneText.h"
+#include "app/window/ReplaceDialog.h"
+#include "app/window/Settings.h"
+#include "app/window/Shell.h"
+#include "app/window/TagMenu.h"
 #include "convert/AtomicFile.h"
 #include "convert/WebPage.h"
 
