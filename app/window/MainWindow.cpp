@@ -15,8 +15,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSplitter>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,6 +26,7 @@
 #include "ColMemo/core/ResultPaneRules.h"
 #include "app/window/Dialogs.h"
 #include "app/window/FileKinds.h"
+#include "app/window/FindReplace.h"
 #include "app/window/PagePrinter.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/PaneText.h"
@@ -54,25 +55,6 @@ public:
 
 bool IsNormalState(Qt::WindowStates states) {
     return !(states & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-}
-
-// Find texts that set the replacement text when Find opens the dialog: the characters a plain
-// text often holds where a page wants another.
-struct ReplacementPreset {
-    const char* find;
-    const char* replacement;
-};
-constexpr ReplacementPreset kReplacementPresets[] = {
-    {"-", "&#8212;"},
-    {"?", "-"},
-    {"_", "'"},
-};
-
-// True when the selection starts on the empty line after a final line break, or the pane is
-// empty: a search forward from there can find nothing.
-bool SelectionStartsPastLastLine(const QPlainTextEdit& pane) {
-    const QTextBlock last = pane.document()->lastBlock();
-    return last.text().isEmpty() && pane.textCursor().selectionStart() == last.position();
 }
 
 }  // namespace
@@ -124,7 +106,7 @@ void TForm1::BuildControls() {
     output->setMinimumHeight(2 * output->fontMetrics().height());
     PopupMenu1 = MakePopupMenu1(this);
     output->setContextMenuPolicy(Qt::CustomContextMenu);
-    Repl1 = new TReplaceDialog(this);
+    findReplace_ = std::make_unique<FindReplace>(*output, dialogs_, this);
 
     Splitter1 = new QSplitter(Qt::Vertical);
     Splitter1->setObjectName("Splitter1");
@@ -190,6 +172,7 @@ void TForm1::BuildControls() {
     // viewports, and the window sees them first.
     input->viewport()->installEventFilter(this);
     output->viewport()->installEventFilter(this);
+    output->installEventFilter(this);
     Label1->installEventFilter(this);
 }
 
@@ -215,39 +198,83 @@ void TForm1::ConnectHandlers() {
     onClick(SaveB, [this] { SaveBClick(); });
     onClick(Preview, [this] { PreviewClick(); });
 
-    // A right-click, the menu key or Shift+F10 in the result pane; the position is the
-    // viewport's.
-    connect(output, &QWidget::customContextMenuRequested, this, [this](const QPoint& where) {
-        if (Guard([this] { PopupMenu1Popup(); })) {
-            PopupMenu1->popup(output->viewport()->mapToGlobal(where));
-        }
-    });
+    // A right-click in the result pane; the position is the viewport's. The keyboard's ways to
+    // the menu open it at the caret: see eventFilter and AddShortcuts.
+    connect(output, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& where) { ShowPopupMenu(where); });
     ConnectMenuHandlers();
-    connect(Repl1, &TReplaceDialog::Find, this, [this] { Guard([this] { Repl1Find(); }); });
-    connect(Repl1, &TReplaceDialog::Replace, this,
-            [this](bool replaceAll) { Guard([this, replaceAll] { Repl1Replace(replaceAll); }); });
+    const TReplaceDialog& findDialog = findReplace_->Dialog();
+    connect(&findDialog, &TReplaceDialog::Find, this,
+            [this] { Guard([this] { findReplace_->FindNext(); }); });
+    connect(&findDialog, &TReplaceDialog::Replace, this, [this](bool replaceAll) {
+        Guard([this, replaceAll] { findReplace_->Replace(replaceAll); });
+    });
+    AddShortcuts();
 }
 
 void TForm1::ConnectMenuHandlers() {
     using Handler = void (TForm1::*)();
-    const std::pair<const char*, Handler> handlers[] = {
-        {"h5", &TForm1::h5Click},           {"br", &TForm1::brClick},
-        {"pPara", &TForm1::pParaClick},     {"pcent", &TForm1::pcentClick},
-        {"Italics", &TForm1::ItalicsClick}, {"Bold", &TForm1::BoldClick},
-        {"PUnder", &TForm1::PUnderClick},   {"preFootnote1", &TForm1::preFootnote1Click},
-        {"pSub", &TForm1::pSubClick},       {"pem", &TForm1::pemClick},
-        {"ulist", &TForm1::ulistClick},     {"Pol", &TForm1::PolClick},
-        {"PList", &TForm1::PListClick},     {"pHR", &TForm1::pHRClick},
-        {"Purl", &TForm1::PurlClick},       {"PPic", &TForm1::PPicClick},
-        {"pBN", &TForm1::pBNClick},         {"pUndo", &TForm1::pUndoClick},
-        {"PCut", &TForm1::PCutClick},       {"PCopy", &TForm1::PCopyClick},
-        {"PPaste", &TForm1::PPasteClick},   {"pPrint", &TForm1::pPrintClick},
-        {"pFind", &TForm1::pFindClick},
+    const std::pair<const char*, Handler> ownHandlers[] = {
+        {"pPara", &TForm1::pParaClick},   {"Purl", &TForm1::PurlClick},
+        {"pUndo", &TForm1::pUndoClick},   {"PCut", &TForm1::PCutClick},
+        {"PCopy", &TForm1::PCopyClick},   {"PPaste", &TForm1::PPasteClick},
+        {"pPrint", &TForm1::pPrintClick}, {"pFind", &TForm1::pFindClick},
     };
-    for (const auto& [name, handler] : handlers) {
+    for (const auto& [name, handler] : ownHandlers) {
         connect(MenuItem(*PopupMenu1, name), &QAction::triggered, this,
                 [this, handler = handler] { Guard([this, handler] { (this->*handler)(); }); });
     }
+    for (const TagMenuItem& item : TagMenuItems()) {
+        if (item.edit == TagEdit::Wrap || item.edit == TagEdit::Replace) {
+            connect(MenuItem(*PopupMenu1, item.name), &QAction::triggered, this,
+                    [this, &item] { Guard([this, &item] { ApplyTagEdit(*output, item); }); });
+        }
+    }
+}
+
+namespace {
+
+// The desktop's keys for a standard command, or `fallback` where the platform names none.
+QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QKeySequence& fallback) {
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    return keys.isEmpty() ? QList<QKeySequence>{fallback} : keys;
+}
+
+}  // namespace
+
+// Window-wide keys that the panes leave alone: the panes' own editing keys (Ctrl+C, Ctrl+V,
+// Ctrl+Z, Ctrl+A) take no part.
+void TForm1::AddShortcuts() {
+    const auto addKeys = [this](const QList<QKeySequence>& keys, auto handler) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, handler] { Guard(handler); });
+        addAction(action);
+    };
+    // A button's key does what a click does, and only while the button is enabled.
+    const auto addButtonKeys = [&](QPushButton* button, const QList<QKeySequence>& keys) {
+        addKeys(keys, [button] {
+            if (button->isEnabled()) {
+                button->click();
+            }
+        });
+        button->setToolTip(button->toolTip() + " (" +
+                           keys.constFirst().toString(QKeySequence::NativeText) + ")");
+    };
+    addButtonKeys(OpenF, KeysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
+    addButtonKeys(Button1, {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter});
+    addButtonKeys(SaveB, KeysFor(QKeySequence::Save, Qt::CTRL | Qt::Key_S));
+    addKeys(KeysFor(QKeySequence::Print, Qt::CTRL | Qt::Key_P), [this] { pPrintClick(); });
+    addKeys(KeysFor(QKeySequence::Find, Qt::CTRL | Qt::Key_F), [this] { pFindClick(); });
+    addKeys(KeysFor(QKeySequence::FindNext, Qt::Key_F3), [this] { findReplace_->FindNext(); });
+    addKeys(KeysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), [this] { close(); });
+
+    // Shift+F10 opens the context menu, as the Menu key does.
+    auto* menuKey = new QShortcut(Qt::SHIFT | Qt::Key_F10, output, nullptr, nullptr,
+                                  Qt::WidgetWithChildrenShortcut);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { ShowPopupMenu(output->cursorRect().bottomLeft()); });
 }
 
 // --- Start-up, activation, shutdown ------------------------------------------------------------
@@ -364,6 +391,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
             if (watched != Label1) {
                 return HandleFileDrop(static_cast<QDropEvent*>(event)->mimeData(), event);
+            }
+            break;
+        case QEvent::ContextMenu:
+            // The Menu key: the menu opens at the caret, not in the middle of the pane.
+            if (watched == output &&
+                static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+                ShowPopupMenu(output->cursorRect().bottomLeft());
+                return true;
             }
             break;
         case QEvent::MouseButtonRelease:
@@ -508,6 +543,12 @@ void TForm1::PreviewClick() {
 
 // --- The result pane's context menu -------------------------------------------------------------
 
+void TForm1::ShowPopupMenu(const QPoint& viewportPosition) {
+    if (Guard([this] { PopupMenu1Popup(); })) {
+        PopupMenu1->popup(output->viewport()->mapToGlobal(viewportPosition));
+    }
+}
+
 void TForm1::PopupMenu1Popup() {
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     ShowItemsFor(*PopupMenu1, {.textSelected = !SelectedText(*output).isEmpty(),
@@ -515,85 +556,14 @@ void TForm1::PopupMenu1Popup() {
                                .canUndo = output->document()->isUndoAvailable()});
 }
 
-void TForm1::WrapSelection(const QString& before, const QString& after) {
-    ReplaceSelection(*output, before + SelectedText(*output) + after);
-}
-
-void TForm1::h5Click() {
-    WrapSelection("<h5>", "</h5>");
-}
-
-// Offered with nothing selected, so it inserts at the caret.
-void TForm1::brClick() {
-    WrapSelection("", "<br>");
-}
-
 void TForm1::pParaClick() {
-    if (SelectedText(*output).isEmpty()) {
-        ReplaceSelection(*output, "<p>");
-    } else {
-        WrapSelection("<p>", "</p>");
-    }
-}
-
-void TForm1::pcentClick() {
-    WrapSelection("<center>", "</center>");
-}
-
-void TForm1::ItalicsClick() {
-    WrapSelection("<i>", "</i>");
-}
-
-void TForm1::BoldClick() {
-    WrapSelection("<b>", "</b>");
-}
-
-void TForm1::PUnderClick() {
-    WrapSelection("<u>", "</u>");
-}
-
-void TForm1::preFootnote1Click() {
-    ReplaceSelection(*output, "<p><hr><p>");
-}
-
-void TForm1::pSubClick() {
-    WrapSelection("<sup>", "</sup>");
-}
-
-void TForm1::pemClick() {
-    ReplaceSelection(*output, "&#8212;");
-}
-
-void TForm1::ulistClick() {
-    WrapSelection("<ul>", "</ul>");
-}
-
-void TForm1::PolClick() {
-    WrapSelection("<ol>", "</ol>");
-}
-
-void TForm1::PListClick() {
-    WrapSelection("<li>", "</li>");
-}
-
-void TForm1::pHRClick() {
-    ReplaceSelection(*output, "<hr>");
+    const QString selected = SelectedText(*output);
+    ReplaceSelection(*output,
+                     selected.isEmpty() ? QStringLiteral("<p>") : "<p>" + selected + "</p>");
 }
 
 void TForm1::PurlClick() {
     ReplaceSelection(*output, MakerLink(SelectedText(*output)));
-}
-
-// IMAGEFILE and TEXT are words for the user to replace; width and height are left to fill in.
-void TForm1::PPicClick() {
-    ReplaceSelection(*output, "<img src=\"IMAGEFILE\" alt=\"TEXT\" width= height= border=0>");
-}
-
-void TForm1::pBNClick() {
-    preFootnote1Click();
-    ReplaceSelection(
-        *output,
-        "<center><b><a href=\".html\">Back</a> || <a href=\".html\">Next</a></b></center>");
 }
 
 // Undo is one level deep: the undo itself cannot be undone, and the item hides until the next
@@ -632,49 +602,7 @@ void TForm1::pPrintClick() {
 // --- Find and replace --------------------------------------------------------------------------
 
 void TForm1::pFindClick() {
-    Repl1->SetFindText(SelectedText(*output));
-    const QString findText = Repl1->FindText();
-    for (const ReplacementPreset& preset : kReplacementPresets) {
-        if (findText == QLatin1String(preset.find)) {
-            Repl1->SetReplaceText(preset.replacement);
-            break;
-        }
-    }
-    Repl1->ShowModeless();
-    // Searches run forward only; from past the last line they could find nothing, so the next
-    // one starts at the top. The page itself is left as it is.
-    if (SelectionStartsPastLastLine(*output)) {
-        Select(*output, 0, 0);
-    }
-}
-
-void TForm1::Repl1Find() {
-    SelectNextOccurrence();
-}
-
-void TForm1::Repl1Replace(bool replaceAll) {
-    if (replaceAll) {
-        // Quiet also when it replaced nothing.
-        ReplaceAllAfterSelection(*output, Repl1->FindText(), Repl1->ReplaceText());
-    } else if (SelectedText(*output) == Repl1->FindText() || SelectNextOccurrence()) {
-        // The selection is usually the hit Find Next selected; otherwise the next occurrence is
-        // replaced at once.
-        ReplaceSelection(*output, Repl1->ReplaceText());
-    }
-}
-
-// Selects the next occurrence of the find text after the selection; without wrapping to the
-// top. Beeps and changes nothing when there is none.
-bool TForm1::SelectNextOccurrence() {
-    const QString findText = Repl1->FindText();
-    const std::optional<int> hit =
-        FindForward(*output, findText, output->textCursor().selectionEnd());
-    if (!hit) {
-        dialogs_.Beep();
-        return false;
-    }
-    Select(*output, *hit, int(findText.size()));
-    return true;
+    findReplace_->Open();
 }
 
 // --- Window state ------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ namespace scribolt {
 class Dialogs;
 class Shell;
 class TColorMemo;
-class TReplaceDialog;
+class FindReplace;
 
 // The main window: the source pane `input`, the result pane `output` and the button bar `Panel1`.
 // Controls carry their design names as object names. Every handler runs inside Guard, so a failed
@@ -50,52 +50,37 @@ private:
                               int minimumWidth);
     void ConnectHandlers();
 
-    void FormCreate(const QStringList& parameters);
+    // The handlers keep the names of the window's design; the caption each answers is beside it.
+    void FormCreate(const QStringList& parameters);  // start-up: settings, first parameter
     void OpenParameter(const QString& path);
-    void FormActivate();
-    void FormClose();
-    void WMDropFiles(const QString& path);
-    void Label1Click();
+    void FormActivate();                    // the "… Open as Web Page." message
+    void FormClose();                       // "Save, then Exit?", settings, clipboard
+    void WMDropFiles(const QString& path);  // a file dropped on the window
+    void Label1Click();                     // the maker's address label
 
-    void Button1Click();
-    void OpenFClick();
-    void SaveBClick();
-    void bCopyClick();
-    void PreviewClick();
-    void SaveClose();
+    void Button1Click();  // "Make &Web Page": the conversion
+    void OpenFClick();    // "Open &File"
+    void SaveBClick();    // "&Save Result"
+    void bCopyClick();    // "&Copy Result"
+    void PreviewClick();  // "Preview" in the web browser
+    void SaveClose();     // the save dialog closed after a save
 
-    // The result pane's context menu, PopupMenu1.
+    // The result pane's context menu, PopupMenu1: most items are rows of the menu's table; these
+    // have logic of their own.
     void ConnectMenuHandlers();
-    void PopupMenu1Popup();
-    void h5Click();
-    void brClick();
-    void pParaClick();
-    void pcentClick();
-    void ItalicsClick();
-    void BoldClick();
-    void PUnderClick();
-    void preFootnote1Click();
-    void pSubClick();
-    void pemClick();
-    void ulistClick();
-    void PolClick();
-    void PListClick();
-    void pHRClick();
-    void PurlClick();
-    void PPicClick();
-    void pBNClick();
-    void pUndoClick();
-    void PCutClick();
-    void PCopyClick();
-    void PPasteClick();
-    void pPrintClick();
-    void pFindClick();
-    void WrapSelection(const QString& before, const QString& after);
+    void ShowPopupMenu(const QPoint& viewportPosition);
+    void PopupMenu1Popup();  // decides which items the opening menu shows
+    void pParaClick();       // "Paragraph <p>"
+    void PurlClick();        // "URL Link"
+    void pUndoClick();       // "Undo"
+    void PCutClick();        // "Cut"
+    void PCopyClick();       // "&Copy"
+    void PPasteClick();      // "&Paste"
+    void pPrintClick();      // "Print"
+    void pFindClick();       // "Find"
 
-    // Find and replace, Repl1.
-    void Repl1Find();
-    void Repl1Replace(bool replaceAll);
-    bool SelectNextOccurrence();
+    // Common keys of a Linux editor for the commands of the buttons and the menu.
+    void AddShortcuts();
 
     // Runs a handler; a failure is shown in the error box. True when it ran to its end.
     template <typename Handler>
@@ -123,7 +108,7 @@ private:
     QPushButton* Preview = nullptr;
     QLabel* Label1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
-    TReplaceDialog* Repl1 = nullptr;
+    std::unique_ptr<FindReplace> findReplace_;  // owns the dialog Repl1
     // Made at the first Print, so that starting the window never waits for the print system;
     // then it keeps the printer and settings the user chose for the next Print.
     std::unique_ptr<QPrinter> printer_;

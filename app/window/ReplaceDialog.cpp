@@ -86,6 +86,8 @@ void TReplaceDialog::ShowModeless() {
     raise();
     activateWindow();
     findText_->setFocus();
+    // A seeded find text is selected, so typing replaces it.
+    findText_->selectAll();
 }
 
 }  // namespace scribolt

@@ -22,7 +22,8 @@ public:
     QString ReplaceText() const;
     void SetReplaceText(const QString& text);  // cut at 255 characters
 
-    // Shows the dialog beside its window, or brings it to the front when it is already open.
+    // Shows the dialog beside its window, or brings it to the front when it is already open,
+    // with the find text selected.
     void ShowModeless();
 
 signals:

@@ -3,57 +3,78 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/window/PaneEdit.h"
 #include "convert/WebPage.h"
 
 namespace scribolt {
 
 namespace {
 
-struct Item {
-    const char* name;
-    const char* caption;
+using enum ShownWhen;
+using enum TagEdit;
+
+constexpr TagMenuItem kItems[] = {
+    {"h5", "Headline 5 <h5>", Wrap, "<h5>", "</h5>", WithSelection},
+    {"br", "Linebreak <br>", Wrap, "", "<br>", WithoutSelection},
+    {"pPara", "Paragraph <p>", Own, nullptr, nullptr, Always},
+    {"pcent", "Center", Wrap, "<center>", "</center>", WithSelection},
+    {"Italics", "Italics <i>", Wrap, "<i>", "</i>", WithSelection},
+    {"Bold", "Bold <b>", Wrap, "<b>", "</b>", WithSelection},
+    {"PUnder", "Underline <u>", Wrap, "<u>", "</u>", WithSelection},
+    {"preFootnote1", "pre Footnote", Replace, "<p><hr><p>", nullptr, WithoutSelection},
+    {"pSub", "Superscript", Wrap, "<sup>", "</sup>", WithSelection},
+    {"pem", "em-dash", Replace, "&#8212;", nullptr, Always},
+    {"ulist", "Unordered List <ul>", Wrap, "<ul>", "</ul>", WithSelection},
+    {"Pol", "Ordered List <ol>", Wrap, "<ol>", "</ol>", WithSelection},
+    {"PList", "List Item <li>", Wrap, "<li>", "</li>", WithSelection},
+    {"pHR", "Horiz. Line <hr>", Replace, "<hr>", nullptr, WithoutSelection},
+    {"Purl", "URL Link", Own, nullptr, nullptr, Always},
+    // IMAGEFILE and TEXT are words for the user to replace; width and height are left to fill in.
+    {"PPic", "Picture Link", Replace,
+     "<img src=\"IMAGEFILE\" alt=\"TEXT\" width= height= border=0>", nullptr, WithoutSelection},
+    // The bar follows the footer rule of "pre Footnote".
+    {"pBN", "Back - Next", Replace,
+     "<p><hr><p>"
+     "<center><b><a href=\".html\">Back</a> || <a href=\".html\">Next</a></b></center>",
+     nullptr, Always},
+    {"N4", "", Separator, nullptr, nullptr, Always},
+    {"pUndo", "Undo", Own, nullptr, nullptr, WhenUndoable},
+    {"PCut", "Cut", Own, nullptr, nullptr, WithSelection},
+    {"PCopy", "&Copy", Own, nullptr, nullptr, WithSelection},
+    {"PPaste", "&Paste", Own, nullptr, nullptr, WithClipboardText},
+    {"pPrint", "Print", Own, nullptr, nullptr, Always},
+    {"pFind", "Find", Own, nullptr, nullptr, Always},
 };
 
-constexpr Item kItems[] = {
-    {"h5", "Headline 5 <h5>"},
-    {"br", "Linebreak <br>"},
-    {"pPara", "Paragraph <p>"},
-    {"pcent", "Center"},
-    {"Italics", "Italics <i>"},
-    {"Bold", "Bold <b>"},
-    {"PUnder", "Underline <u>"},
-    {"preFootnote1", "pre Footnote"},
-    {"pSub", "Superscript"},
-    {"pem", "em-dash"},
-    {"ulist", "Unordered List <ul>"},
-    {"Pol", "Ordered List <ol>"},
-    {"PList", "List Item <li>"},
-    {"pHR", "Horiz. Line <hr>"},
-    {"Purl", "URL Link"},
-    {"PPic", "Picture Link"},
-    {"pBN", "Back - Next"},
-    {"N4", "-"},
-    {"pUndo", "Undo"},
-    {"PCut", "Cut"},
-    {"PCopy", "&Copy"},
-    {"PPaste", "&Paste"},
-    {"pPrint", "Print"},
-    {"pFind", "Find"},
-};
-
-constexpr const char* kSelectionItems[] = {"h5",    "Italics", "Bold", "PCut",   "PCopy", "ulist",
-                                           "PList", "Pol",     "pSub", "PUnder", "pcent"};
-constexpr const char* kCaretItems[] = {"br", "PPic", "pHR", "preFootnote1"};
+bool IsShown(ShownWhen when, const MenuState& state) {
+    switch (when) {
+        case Always:
+            return true;
+        case WithSelection:
+            return state.textSelected;
+        case WithoutSelection:
+            return !state.textSelected;
+        case WithClipboardText:
+            return state.clipboardHasText;
+        case WhenUndoable:
+            return state.canUndo;
+    }
+    return true;
+}
 
 }  // namespace
+
+std::span<const TagMenuItem> TagMenuItems() {
+    return kItems;
+}
 
 QMenu* MakePopupMenu1(QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName("PopupMenu1");
-    for (const Item& item : kItems) {
+    for (const TagMenuItem& item : kItems) {
         QAction* action = menu->addAction(item.caption);
         action->setObjectName(item.name);
-        action->setSeparator(QLatin1String(item.caption) == QLatin1String("-"));
+        action->setSeparator(item.edit == Separator);
     }
     return menu;
 }
@@ -69,14 +90,18 @@ QAction* MenuItem(const QMenu& menu, const QString& name) {
 }
 
 void ShowItemsFor(const QMenu& menu, const MenuState& state) {
-    for (const char* name : kSelectionItems) {
-        MenuItem(menu, name)->setVisible(state.textSelected);
+    for (const TagMenuItem& item : kItems) {
+        MenuItem(menu, item.name)->setVisible(IsShown(item.shown, state));
     }
-    for (const char* name : kCaretItems) {
-        MenuItem(menu, name)->setVisible(!state.textSelected);
+}
+
+void ApplyTagEdit(QPlainTextEdit& pane, const TagMenuItem& item) {
+    const QString before = QString::fromLatin1(item.before);
+    if (item.edit == Wrap) {
+        ReplaceSelection(pane, before + SelectedText(pane) + QString::fromLatin1(item.after));
+    } else if (item.edit == Replace) {
+        ReplaceSelection(pane, before);
     }
-    MenuItem(menu, "PPaste")->setVisible(state.clipboardHasText);
-    MenuItem(menu, "pUndo")->setVisible(state.canUndo);
 }
 
 QString MakerLink(const QString& linkText) {

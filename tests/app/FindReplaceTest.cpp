@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include "app/window/PaneEdit.h"
+
 #include "tests/app/EditingFixture.h"
 
 namespace scribolt::testing {
@@ -250,6 +252,39 @@ TEST_F(FindReplaceTest, FindFromPastTheLastLineStartsAtTheTop) {
     OpenDialog("b", "B");
     Press("ReplaceAll");
     EXPECT_EQ(PaneText(*output_), "aB\ncd\n");
+}
+
+// Typing after Find replaces the seeded text instead of adding to it.
+TEST_F(FindReplaceTest, SeededFindTextIsSelected) {
+    SetPage("one two", 4, 3);
+    Choose("pFind");
+    EXPECT_EQ(Field("FindText")->selectedText(), "two");
+    QTest::keyClicks(Field("FindText"), "one");
+    EXPECT_EQ(FindText(), "one");
+}
+
+// A hit that would lie under the dialog moves the dialog aside, so the user sees what was found.
+TEST_F(FindReplaceTest, DialogMovesOffAFoundHit) {
+    QString page;
+    for (int line = 0; line < 12; ++line) {
+        page += QString("line %1\n").arg(line);
+    }
+    SetPage(page + "needle", 0, 0);
+    OpenDialog("needle", "");
+    // Put the dialog right over the row where the hit is.
+    QTextCursor end = output_->textCursor();
+    end.movePosition(QTextCursor::End);
+    const QPoint row = output_->viewport()->mapToGlobal(output_->cursorRect(end).topLeft());
+    Dialog()->move(row - QPoint(10, 10));
+    ASSERT_TRUE(Dialog()->frameGeometry().contains(row));
+
+    Press("FindNext");
+    ASSERT_EQ(SelectedText(*output_), "needle");
+    QTextCursor start = output_->textCursor();
+    start.setPosition(start.selectionStart());
+    const QRect hit(output_->viewport()->mapToGlobal(output_->cursorRect(start).topLeft()),
+                    output_->viewport()->mapToGlobal(output_->cursorRect().bottomRight()));
+    EXPECT_FALSE(Dialog()->frameGeometry().intersects(hit));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(StartTest, ControlsCarryTheirCaptionsHintsAndTabOrder) {
     Show(*form);
     EXPECT_EQ(Button(*form, "Button1")->text(), "Make &Web Page");
     EXPECT_EQ(Button(*form, "OpenF")->toolTip(),
-              "Open a Text File, But you can Also Drop a File or Paste Text.");
+              "Open a Text File, But you can Also Drop a File or Paste Text. (Ctrl+O)");
     EXPECT_EQ(Pane(*form, "input")->toolTip(), "Write or Paste Text, or Drop Text File Here");
 
     // Every caption fits in the desktop's font, also at the designed width.

@@ -1,7 +1,9 @@
 // The result pane's context menu: which items it offers, and what each inserts.
 
+#include <QApplication>
 #include <QImage>
 #include <QMimeData>
+#include <functional>
 
 #include "tests/app/EditingFixture.h"
 
@@ -210,6 +212,34 @@ TEST_F(TagMenuTest, MenuKeyOpensTheMenuToo) {
     EXPECT_TRUE(menu_->isVisible());
     EXPECT_TRUE(Item("Bold")->isVisible());
     menu_->hide();
+}
+
+// The keyboard's two ways to the menu open it at the caret, wherever the caret is.
+TEST_F(TagMenuTest, MenuKeyAndShiftF10OpenTheMenuAtTheCaret) {
+    const auto menuKey = [this] {
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              output_->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(output_, &key);
+    };
+    const auto shiftF10 = [this] { QTest::keyClick(output_, Qt::Key_F10, Qt::ShiftModifier); };
+    for (const auto& [name, open] :
+         {std::pair<const char*, std::function<void()>>{"menu key", menuKey},
+          {"Shift+F10", shiftF10}}) {
+        SCOPED_TRACE(name);
+        SetPage("first line\nsecond line\nthird line", 16, 0);
+        QApplication::setActiveWindow(form_.get());
+        output_->setFocus();
+        open();
+        ASSERT_TRUE(menu_->isVisible());
+        const QPoint caret = output_->viewport()->mapToGlobal(output_->cursorRect().bottomLeft());
+        EXPECT_EQ(menu_->pos(), caret);
+        menu_->hide();
+    }
+}
+
+TEST_F(TagMenuTest, SeparatorHasNoText) {
+    EXPECT_TRUE(Item("N4")->isSeparator());
+    EXPECT_EQ(Item("N4")->text(), "");
 }
 
 }  // namespace
