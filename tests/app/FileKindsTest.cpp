@@ -11,6 +11,11 @@ struct KindCase {
     FileKind kind;
 };
 
+// Parameter rows print as their names in test listings.
+void PrintTo(const KindCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class FileKinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(FileKinds, ByExtensionInAnyCase) {

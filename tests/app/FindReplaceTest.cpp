@@ -195,6 +195,18 @@ TEST_F(FindReplaceTest, ReplaceAll) {
     EXPECT_EQ(dialogs_.beeps, 0);
 }
 
+// A selection made right to left has its caret at its start; Replace All still starts at its end.
+TEST_F(FindReplaceTest, ReplaceAllStartsAtTheSelectionsEndWhateverItsDirection) {
+    SetPage("e e e e", 0, 0);
+    QTextCursor backwards = output_->textCursor();
+    backwards.setPosition(3);
+    backwards.setPosition(1, QTextCursor::KeepAnchor);
+    output_->setTextCursor(backwards);
+    OpenDialog("e", "X");
+    Press("ReplaceAll");
+    EXPECT_EQ(PaneText(*output_), "e e X X");
+}
+
 TEST_F(FindReplaceTest, ReplaceAllThatFindsNothingChangesNothingQuietly) {
     struct Case {
         const char* name;

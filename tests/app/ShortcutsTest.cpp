@@ -48,7 +48,8 @@ TEST_F(ShortcutsTest, EachKeyDoesWhatItsCommandDoes) {
          {},
          [this] {
              EXPECT_TRUE(ResultButtonsEnabled(*form_));
-             EXPECT_NE(OutputText(*form_).find("<h5><center>Title</center></h5>"), std::string::npos);
+             EXPECT_NE(OutputText(*form_).find("<h5><center>Title</center></h5>"),
+                       std::string::npos);
              EXPECT_EQ(PaneText(*input_), "Title\nBody") << "the key typed no line break";
          }},
         {"Ctrl+S does nothing while Save Result is disabled",

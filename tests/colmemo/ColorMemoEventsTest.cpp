@@ -47,6 +47,11 @@ struct ChangeCase {
     bool wholeView;
 };
 
+// Parameter rows print as their names in test listings.
+void PrintTo(const ChangeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ChangeRepaintTest : public testing::TestWithParam<ChangeCase> {};
 
 TEST_P(ChangeRepaintTest, OneTypedLetterRepaintsItsRowAnyOtherChangeTheView) {
@@ -92,6 +97,11 @@ struct NavigationCase {
     bool backwards;  // the selection was made from its end towards its start
     bool collapses;
 };
+
+// Parameter rows print as their names in test listings.
+void PrintTo(const NavigationCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class NavigationKeyTest : public testing::TestWithParam<NavigationCase> {};
 
@@ -161,6 +171,11 @@ struct ReleaseCase {
     Qt::KeyboardModifiers heldBefore;
     bool repaints;
 };
+
+// Parameter rows print as their names in test listings.
+void PrintTo(const ReleaseCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class KeyReleaseTest : public testing::TestWithParam<ReleaseCase> {};
 
@@ -233,6 +248,11 @@ struct ScrollCase {
     bool vertical;
     bool horizontal;
 };
+
+// Parameter rows print as their names in test listings.
+void PrintTo(const ScrollCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ScrollTest : public testing::TestWithParam<ScrollCase> {};
 

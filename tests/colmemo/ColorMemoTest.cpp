@@ -29,6 +29,11 @@ struct PlainLookCase {
     std::function<void(QPlainTextEdit&)> setUp;
 };
 
+// Parameter rows print as their names in test listings.
+void PrintTo(const PlainLookCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class PlainLookTest : public testing::TestWithParam<PlainLookCase> {};
 
 TEST_P(PlainLookTest, PaintsNoColoursOfItsOwn) {

@@ -18,6 +18,11 @@ struct DocumentCase {
     std::function<QString(int row)> row;
 };
 
+// Parameter rows print as their names in test listings.
+void PrintTo(const DocumentCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class QtEditViewTest : public testing::TestWithParam<DocumentCase> {
 protected:
     // A memo of 300 rows scrolled to its middle, with the view refreshed as a paint does it.

@@ -19,6 +19,11 @@ struct HotSpotCase {
     std::string text;
 };
 
+// Parameter rows print as their names in test listings.
+void PrintTo(const HotSpotCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class HotSpotAtTest : public testing::TestWithParam<HotSpotCase> {};
 
 TEST_P(HotSpotAtTest, LooksRightOfTheMouseWithinTheRow) {

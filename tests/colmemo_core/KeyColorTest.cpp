@@ -15,6 +15,11 @@ struct ColorCase {
     TColor expected;
 };
 
+// Parameter rows print as their names in test listings.
+void PrintTo(const ColorCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ParseKeyColorTest : public testing::TestWithParam<ColorCase> {};
 
 TEST_P(ParseKeyColorTest, GivesTheColourOfTheText) {

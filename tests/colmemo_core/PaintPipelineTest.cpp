@@ -101,6 +101,11 @@ struct OverlapCase {
     std::vector<DrawnText> drawn;
 };
 
+// Parameter rows print as their names in test listings.
+void PrintTo(const OverlapCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class OverlapTest : public testing::TestWithParam<OverlapCase> {};
 
 TEST_P(OverlapTest, TheHigherZOrderWinsAndAmongEqualsTheLaterRule) {
@@ -223,6 +228,11 @@ struct ScanStartCase {
     std::vector<std::string> visibleRowsDrawn;
 };
 
+// Parameter rows print as their names in test listings.
+void PrintTo(const ScanStartCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ScanStartTest : public testing::TestWithParam<ScanStartCase> {};
 
 TEST_P(ScanStartTest, RangesFromRowsAboveTheViewShowOnlyAsFarAsRuleZeroReaches) {
@@ -253,6 +263,11 @@ struct HotSpotMarkCase {
     std::string text;
     std::vector<DrawnText> drawn;
 };
+
+// Parameter rows print as their names in test listings.
+void PrintTo(const HotSpotMarkCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class HotSpotMarkTest : public testing::TestWithParam<HotSpotMarkCase> {};
 
@@ -336,6 +351,11 @@ struct ChangeCase {
     bool redrawAlways;
     bool caretLineOnly;
 };
+
+// Parameter rows print as their names in test listings.
+void PrintTo(const ChangeCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ChangeTest : public testing::TestWithParam<ChangeCase> {};
 
