@@ -4,6 +4,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/ensure-packages.sh"
 build="$root/build"
-[[ -f "$build/build.ninja" ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+[[ -f "$build/build.ninja" ]] || cmake --preset dev -S "$root" >&2
 cmake --build "$build" --target scribolt >&2
 exec "$build/app/scribolt" "$@"

@@ -5,8 +5,7 @@ seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-packages.sh" clang libclang-rt-14-dev
 build="$root/build-fuzz"
-CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSCRIBOLT_WITH_QT=OFF -DSCRIBOLT_FUZZ=ON >/dev/null
+cmake --preset fuzz -S "$root" >/dev/null
 cmake --build "$build"
 for target in "$build"/fuzz/*Fuzz; do
     name=$(basename "$target")

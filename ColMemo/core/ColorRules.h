@@ -66,15 +66,17 @@ public:
 
     // Plain settings; a change of KeyCase or DefKeyColor shows after the next compile.
     std::uint8_t ZOrder = 0;  // Layer of every range this rule records
-    std::string IntChar;      // kept for the form, read by nothing
+    // Kept: the form's design sets IntChar, KeySelColor and KeyBrushColor and streams them back;
+    // nothing reads them, but a rule copied or saved must carry them unchanged.
+    std::string IntChar;
     std::int32_t KeyMaxHeight = 1;
     TKeyDrawingType KeyDrawingType = dtBeginEnd;
     bool KeyCase = false;  // keywords match with their case
     bool Enabled = true;
     bool PartWord = false;  // a keyword also matches inside a longer word
     TColor DefKeyColor = clRed;
-    TColor KeySelColor = clYellow;    // kept for the form, read by nothing
-    TColor KeyBrushColor = clWindow;  // kept for the form, read by nothing
+    TColor KeySelColor = clYellow;
+    TColor KeyBrushColor = clWindow;
 
     // The three lists. Editing a list in place takes effect at a later CompileAll; the
     // setters parse at once and then take a copy of the lines.
@@ -179,6 +181,9 @@ public:
 
     // Called at the start of every paint. While some rule has entries, only every second
     // call compiles, halving the cost; while none has, every call does.
+    // Kept: this is how the memo has always compiled, and handlers may rely on it. A list
+    // edited in place, or a changed KeyCase, may show one paint late; the result pane's rules
+    // never change after start-up, so nothing the user sees depends on it.
     void CompileAll();
 
 private:

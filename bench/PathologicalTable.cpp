@@ -1,0 +1,171 @@
+// Pathological inputs: each named row runs its work at size N and at 4N, best of 3, and fails
+// when the larger run takes more than 8 times the smaller one. A linear cost gives about 4, a
+// constant one about 1; a quadratic slowdown gives 16 and fails. Run by scripts/pathological.sh
+// from CI; the window's rows run offscreen.
+//
+//   PathologicalTable [ROW-NAME-PART]   runs the rows whose name holds the given text
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ColMemo/ColMemo.h"
+#include "ColMemo/core/ResultPaneRules.h"
+#include "app/window/PaneEdit.h"
+#include "bench/SamplePage.h"
+#include "convert/WebPage.h"
+
+namespace {
+
+using scribolt::TColorMemo;
+
+constexpr double kBound = 8.0;
+
+// A row's work at one size: `reset` runs untimed before each timed `run`.
+struct Work {
+    std::function<void()> reset;
+    std::function<void()> run;
+};
+
+struct Row {
+    const char* name;
+    qsizetype largeSize;  // 4N; the row also runs at N = largeSize / 4
+    std::function<Work(qsizetype size)> make;
+};
+
+std::string Repeated(std::string_view piece, qsizetype times) {
+    std::string text;
+    text.reserve(piece.size() * std::size_t(times));
+    for (qsizetype i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// The whole conversion of a generated text.
+Work Conversion(std::string text) {
+    auto source = std::make_shared<std::string>(std::move(text));
+    return {[] {}, [source] { scribolt::MakeWebPage(*source); }};
+}
+
+// A shown result pane with the result pane's colours.
+std::shared_ptr<TColorMemo> ShownPane() {
+    auto pane = std::make_shared<TColorMemo>();
+    pane->setFont(QFont("Verdana", 10));
+    colmemo::AddResultPaneRules(pane->ColorRules());
+    pane->resize(700, 60 * 16 + 12);
+    pane->show();
+    return pane;
+}
+
+// Paints of the pane's colours onto an image, enough of them to be timed.
+std::function<void()> Paints(std::shared_ptr<TColorMemo> pane, bool caretRowOnly) {
+    return [pane, caretRowOnly] {
+        QImage surface(pane->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&surface);
+        for (int i = 0; i < 500; ++i) {
+            pane->RunPaintKeys(painter, caretRowOnly);
+        }
+    };
+}
+
+Work ReplaceAll(qsizetype hits) {
+    auto pane = ShownPane();
+    const QString page = QString("one hit e here\n").repeated(hits);
+    return {[pane, page] {
+                pane->setPlainText(page);
+                pane->moveCursor(QTextCursor::Start);
+                QCoreApplication::processEvents();
+            },
+            [pane] {
+                scribolt::ReplaceAllAfterSelection(*pane, "e", "E");
+                QCoreApplication::processEvents();
+            }};
+}
+
+// The view at the end of the page, the rows above it selected.
+Work PaintBelowSelection(qsizetype rows) {
+    auto pane = ShownPane();
+    pane->setPlainText(QString("<b>row</b> of the page\n").repeated(rows));
+    QTextCursor aboveView = pane->textCursor();
+    aboveView.setPosition(0);
+    aboveView.setPosition(pane->document()->findBlockByNumber(int(rows) - 100).position(),
+                          QTextCursor::KeepAnchor);
+    pane->setTextCursor(aboveView);
+    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    return {[] {}, Paints(pane, false)};
+}
+
+// The caret in the middle of a large page.
+Work CaretRowPaint(qsizetype bytes) {
+    auto pane = ShownPane();
+    pane->setPlainText(scribolt::bench::SamplePage(bytes));
+    QTextCursor middle = pane->textCursor();
+    middle.setPosition(pane->document()->characterCount() / 2);
+    pane->setTextCursor(middle);
+    QCoreApplication::processEvents();
+    return {[] {}, Paints(pane, true)};
+}
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        {"a single 10 MB line", 10 << 20,
+         [](qsizetype size) { return Conversion(Repeated("word. 1 x@y ", size / 12)); }},
+        {"200,000 < and & without closers", 200'000,
+         [](qsizetype count) { return Conversion(Repeated("a <b &c ", count)); }},
+        {"200,000 <b> tags", 200'000,
+         [](qsizetype count) { return Conversion(Repeated("<b>word ", count)); }},
+        {"200,000 line breaks", 200'000,
+         [](qsizetype count) { return Conversion(Repeated("line.\r\n", count)); }},
+        {"Replace All over 100,000 hits", 100'000, ReplaceAll},
+        {"a paint with 20,000 selected rows above it", 20'000, PaintBelowSelection},
+        {"a caret-row paint in a 50 MB page", 50 << 20, CaretRowPaint},
+    };
+    return rows;
+}
+
+double BestOf3(const Work& work) {
+    double best = 1e300;
+    for (int trial = 0; trial < 3; ++trial) {
+        work.reset();
+        const auto start = std::chrono::steady_clock::now();
+        work.run();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+
+    int failed = 0;
+    std::printf("%-45s %12s %12s %7s\n", "row", "N (ms)", "4N (ms)", "ratio");
+    for (const Row& row : Rows()) {
+        if (!QString(row.name).contains(only)) {
+            continue;
+        }
+        const double small = BestOf3(row.make(row.largeSize / 4));
+        const double large = BestOf3(row.make(row.largeSize));
+        const double ratio = large / small;
+        const bool ok = ratio <= kBound;
+        failed += ok ? 0 : 1;
+        std::printf("%-45s %12.3f %12.3f %7.2f%s\n", row.name, small * 1e3, large * 1e3, ratio,
+                    ok ? "" : "  FAILED: above 8");
+        std::fflush(stdout);
+    }
+    return failed == 0 ? 0 : 1;
+}
