@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <random>
 
@@ -80,11 +81,40 @@ void KeepOwnerAndMode(int fd, const struct stat& target) {
     ::fchmod(fd, target.st_mode & 07777);
 }
 
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names, or -1. Such a
+// name is written through the open descriptor itself, as the shell does in a redirection: the
+// file behind it may be a pipe the user cannot reopen, or a file whose place must not change.
+int NamedDescriptor(std::string_view path) {
+    if (path == "/dev/stdout") {
+        return STDOUT_FILENO;
+    }
+    if (path == "/dev/stderr") {
+        return STDERR_FILENO;
+    }
+    for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (path.starts_with(folder)) {
+            const std::string_view number = path.substr(folder.size());
+            int fd = -1;
+            const auto [end, error] =
+                std::from_chars(number.data(), number.data() + number.size(), fd);
+            return error == std::errc() && end == number.data() + number.size() ? fd : -1;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     if (path_.empty()) {
         throw FileError::CannotCreate(path_);
+    }
+    if (const int named = NamedDescriptor(path_); named >= 0) {
+        fd_ = ::fcntl(named, F_DUPFD_CLOEXEC, 0);
+        if (fd_ < 0) {
+            throw FileError::CannotCreate(path_);
+        }
+        return;
     }
     const std::string target = ResolveLink(path_);
     struct stat info {};

@@ -12,7 +12,8 @@ namespace scribolt {
 // A target the user may not write is refused, as access(W_OK) decides (so root may replace a
 // read-only file). A replaced file keeps its mode, its group when the user may give it, and its
 // owner when the user is root. A target that exists and is not a regular file (a device, a named
-// pipe, /dev/stdout on a pipe) is opened and written directly instead of being replaced.
+// pipe) is opened and written directly instead of being replaced, and /dev/stdout, /dev/stderr
+// and /dev/fd/N are written through the descriptor they name.
 class AtomicFileWriter {
 public:
     // Throws FileError "Cannot create file %s" when the target may not be written or the

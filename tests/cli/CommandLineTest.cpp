@@ -134,5 +134,34 @@ TEST(CommandLine, OutputIntoANamedPipe) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"pipe", "received"}));
 }
 
+struct StandardOutputCase {
+    const char* name;
+    std::string shell;  // "$1" is the command, "$2" the file that must end holding `expected`
+    std::string after;  // what the shell writes after the page
+
+    friend void PrintTo(const StandardOutputCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class OutputToStandardOutput : public ::testing::TestWithParam<StandardOutputCase> {};
+
+// -o /dev/stdout writes where standard output goes: into a pipe, or into the shell's file at its
+// place, so that what the shell writes next follows the page.
+TEST_P(OutputToStandardOutput, ReachesWhatStandardOutputIs) {
+    TempFolder folder;
+    const std::string command =
+        std::string(SCRIBOLT_BINARY) + " --convert " + kGolden + "/prose.txt -o /dev/stdout";
+    const ProcessResult result =
+        RunProcess({"/bin/sh", "-c", GetParam().shell, "sh", command, folder.Path("out")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folder.Read("out"), TempFolder::ReadFile(kGolden + "/prose.htm") + GetParam().after);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OutputToStandardOutput,
+    ::testing::Values(StandardOutputCase{"pipe", "$1 | cat > \"$2\"", ""},
+                      StandardOutputCase{"file_written_on", "{ $1; echo end; } > \"$2\"", "end\n"}),
+    testing::RowName());
+
 }  // namespace
 }  // namespace scribolt

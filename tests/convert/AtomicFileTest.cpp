@@ -291,6 +291,20 @@ TEST(AtomicFile, NamedPipeIsWrittenDirectly) {
     EXPECT_EQ(folder.Names(), Names{"pipe"});
 }
 
+// A name of an open descriptor is written through it, whatever the descriptor leads to.
+TEST(AtomicFile, DescriptorNameIsWrittenThroughTheDescriptor) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const std::string outcome = TryToWrite("/dev/fd/" + std::to_string(pipeEnds[1]), "page");
+    ::close(pipeEnds[1]);
+    char received[16] = {};
+    EXPECT_EQ(::read(pipeEnds[0], received, sizeof received), 4);
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(outcome, "written");
+    EXPECT_EQ(std::string(received), "page");
+    EXPECT_EQ(TryToWrite("/dev/fd/999", "page"), "Cannot create file /dev/fd/999");
+}
+
 // A socket is neither replaced nor can it be opened for writing.
 TEST(AtomicFile, TargetThatCannotBeOpenedDirectly) {
     testing::TempFolder folder;
