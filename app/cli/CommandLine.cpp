@@ -97,10 +97,10 @@ std::optional<TextEncoding> ParseEncoding(std::string_view text) {
     if (text == "auto") {
         return TextEncoding::Automatic;
     }
-    if (text == "utf-8" || text == "utf8" || text == "UTF-8") {
+    if (text == "utf-8") {
         return TextEncoding::Utf8;
     }
-    if (text == "windows-1252" || text == "cp1252" || text == "Windows-1252") {
+    if (text == "windows-1252") {
         return TextEncoding::Windows1252;
     }
     return std::nullopt;

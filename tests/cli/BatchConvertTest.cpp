@@ -205,5 +205,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown encoding 'latin-9'"}),
     testing::RowName());
 
+// On a terminal one line shows the progress, rewritten in place and erased at the end; a failure
+// is printed on a line of its own. (Elsewhere nothing but failures is printed: the table above.)
+TEST(BatchProgress, IsOneLineOnATerminal) {
+    TempFolder folder;
+    WriteInputs(folder);
+    const std::string command = std::string(SCRIBOLT_BINARY) + " --convert -j 1 -d " +
+                                folder.Path("site") + " " + folder.Path("prose.txt") + " " +
+                                folder.Path("missing.txt") + " " + folder.Path("tags.txt");
+    // script gives the command a terminal and copies what it shows to standard output.
+    const ProcessResult result = RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"});
+    EXPECT_EQ(result.status, 1) << result.out;
+    const std::string& shown = result.out;
+    EXPECT_NE(shown.find("\r1/3 files, 0 MB\x1b[K"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r2/3 files, 0 MB\x1b[K"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\x1b[Kscribolt: Cannot open file " + folder.Path("missing.txt")),
+              std::string::npos)
+        << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+}
+
 }  // namespace
 }  // namespace scribolt
