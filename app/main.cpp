@@ -1,11 +1,14 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/WindowLoader.h"
 
+#include <utility>
+
 int main(int argc, char** argv) {
     // The headless modes run before anything of the window is loaded, so they need no display
     // and start at once.
-    if (auto status = scribolt::RunCommandLine(argc, argv)) {
-        return *status;
+    scribolt::CommandLineOutcome outcome = scribolt::RunCommandLine(argc, argv);
+    if (outcome.exitStatus) {
+        return *outcome.exitStatus;
     }
-    return scribolt::LoadAndRunWindow(argc, argv);
+    return scribolt::LoadAndRunWindow(std::move(outcome.windowArguments));
 }

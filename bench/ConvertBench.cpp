@@ -2,8 +2,6 @@
 // deterministic 50 MB prose corpus. Prints the ratios and the command's peak memory at the end.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,75 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/ChildProcess.h"
+#include "bench/ProseCorpus.h"
 #include "bench/TimeReporter.h"
 #include "convert/EncodeText.h"
 #include "convert/TextFile.h"
 
-extern char** environ;
-
 namespace {
+
+using scribolt::bench::RunChild;
 
 constexpr std::size_t kCorpusBytes = 50u << 20;
 
-// English-like prose: sentences of 8 to 24 words with full stops, a footnote mark after one
-// sentence in ten, an e-mail address in one in twenty, a bold or italic tag pair and a typed
-// reference now and then, one word in fifty with an accented letter (UTF-8), and a line break
-// after every paragraph of three to eight sentences.
-std::string MakeCorpus() {
-    static const std::vector<std::string> words = {
-        "the",    "river",  "ran",    "past",    "old",    "mill",    "and",     "into",
-        "valley", "where",  "people", "talked",  "about",  "weather", "stories", "of",
-        "light",  "time",   "a",      "morning", "walked", "through", "village", "with",
-        "their",  "little", "dog",    "when",    "sun",    "rose",    "over",    "hills",
-    };
-    static const std::vector<std::string> accented = {
-        "caf\xC3\xA9",
-        "na\xC3\xAFve",
-        "\xC3\x85ngstr\xC3\xB6m",
-        "cr\xC3\xA8me",
-        "fa\xC3\xA7"
-        "ade",
-        "r\xC3\xA9sum\xC3\xA9",
-    };
-    static const std::vector<std::string> extras = {
-        "<b>bold</b>",
-        "<i>quiet</i>",
-        "&amp;",
-        "&#8212;",
-    };
-    std::mt19937 random(42);
-    const auto pick = [&](const std::vector<std::string>& list) {
-        return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
-    };
-    const auto between = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    std::string text;
-    text.reserve(kCorpusBytes + 4096);
-    while (text.size() < kCorpusBytes) {
-        for (int sentence = between(3, 8); sentence > 0; --sentence) {
-            text += "It";
-            for (int w = between(8, 24); w > 0; --w) {
-                const int roll = between(0, 99);
-                text += ' ';
-                text += roll < 2 ? pick(accented) : roll < 4 ? pick(extras) : pick(words);
-            }
-            if (between(0, 19) == 0) {
-                text += ", wrote ann.lee@example.org";
-            }
-            text += '.';
-            if (between(0, 9) == 0) {
-                text += std::to_string(between(1, 9));
-            }
-            text += ' ';
-        }
-        text += '\n';
-    }
-    return text;
-}
-
 const std::string& Corpus() {
-    static const std::string corpus = MakeCorpus();
+    static const std::string corpus = scribolt::bench::MakeProseCorpus(kCorpusBytes, 42);
     return corpus;
 }
 
@@ -97,25 +40,6 @@ std::string CorpusFile() {
         return p;
     }();
     return path;
-}
-
-struct ChildUsage {
-    int status;
-};
-
-ChildUsage RunChild(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return {-1};
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {status};
 }
 
 constexpr const char* kPagePath = "/tmp/scribolt-bench-page.htm";

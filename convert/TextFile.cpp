@@ -113,7 +113,19 @@ public:
     }
 
     bool bom() const { return bom_; }
-    bool readAsUtf8() const { return bom_ || (valid_ && nonAscii_); }
+    bool readAsUtf8(TextEncoding encoding) const {
+        switch (encoding) {
+            case TextEncoding::Utf8:
+                return true;
+            case TextEncoding::Windows1252:
+                return false;
+            case TextEncoding::Automatic:
+                break;
+        }
+        return bom_ || (valid_ && nonAscii_);
+    }
+    // A byte-order mark is dropped only when the text is read as UTF-8.
+    bool skipBom(TextEncoding encoding) const { return bom_ && readAsUtf8(encoding); }
     std::size_t lineFeeds() const { return lineFeeds_; }
 
 private:
@@ -252,7 +264,8 @@ std::string ReadEverything(int fd) {
 // after each piece with the text decoded so far.
 // With `whole`, `text` first gets room for the whole decoded text.
 template <class Decoded>
-void DecodeRegularFile(int fd, std::string& text, bool whole, Decoded decoded) {
+void DecodeRegularFile(int fd, std::string& text, bool whole, TextEncoding encoding,
+                       Decoded decoded) {
     TextFileScan scan(whole);
     std::size_t size = 0;
     ReadPieces(fd, [&](std::string_view piece, bool last) {
@@ -266,7 +279,7 @@ void DecodeRegularFile(int fd, std::string& text, bool whole, Decoded decoded) {
     if (whole) {
         text = TextBuffer(size + scan.lineFeeds());
     }
-    SystemTextDecoder decoder(scan.readAsUtf8(), scan.bom(), text);
+    SystemTextDecoder decoder(scan.readAsUtf8(encoding), scan.skipBom(encoding), text);
     ReadPieces(fd, [&](std::string_view piece, bool last) {
         const std::size_t held = decoder.Feed(piece, last);
         decoded(text);
@@ -314,11 +327,11 @@ std::string NormalizeLineBreaks(std::string_view text) {
     return normalized;
 }
 
-std::string DecodeTextFile(std::string_view bytes) {
+std::string DecodeTextFile(std::string_view bytes, TextEncoding encoding) {
     TextFileScan scan(true);
     scan.Feed(bytes, true);
     std::string text = TextBuffer(bytes.size() + scan.lineFeeds());
-    SystemTextDecoder(scan.readAsUtf8(), scan.bom(), text).Feed(bytes, true);
+    SystemTextDecoder(scan.readAsUtf8(encoding), scan.skipBom(encoding), text).Feed(bytes, true);
     return text;
 }
 
@@ -330,25 +343,25 @@ std::string ReadStandardInput() {
     }
 }
 
-std::string LoadTextFile(const std::string& path) {
-    return WithFileToRead(path, [](int fd, bool regular) {
+std::string LoadTextFile(const std::string& path, TextEncoding encoding) {
+    return WithFileToRead(path, [encoding](int fd, bool regular) {
         if (!regular) {
-            return DecodeTextFile(ReadEverything(fd));
+            return DecodeTextFile(ReadEverything(fd), encoding);
         }
         std::string text;
-        DecodeRegularFile(fd, text, true, [](const std::string&) {});
+        DecodeRegularFile(fd, text, true, encoding, [](const std::string&) {});
         return text;
     });
 }
 
-void ReadTextFile(const std::string& path, const WriteBytes& take) {
+void ReadTextFile(const std::string& path, const WriteBytes& take, TextEncoding encoding) {
     WithFileToRead(path, [&](int fd, bool regular) {
         if (!regular) {
-            take(DecodeTextFile(ReadEverything(fd)));
+            take(DecodeTextFile(ReadEverything(fd), encoding));
             return;
         }
         std::string piece;
-        DecodeRegularFile(fd, piece, false, [&](std::string& decoded) {
+        DecodeRegularFile(fd, piece, false, encoding, [&](std::string& decoded) {
             take(decoded);
             decoded.clear();
         });

@@ -7,10 +7,21 @@
 
 namespace scribolt {
 
-// Turns the bytes of a text file into the system's text. A UTF-8 byte-order mark, or bytes that
-// are valid UTF-8 and hold non-ASCII, are read as UTF-8 (characters with no Windows-1252 byte
-// become "&#N;"); anything else is read as Windows-1252. Every lone CR or LF becomes CR LF.
-std::string DecodeTextFile(std::string_view bytes);
+// How the bytes of a text file are read.
+enum class TextEncoding {
+    // UTF-8 after a UTF-8 byte-order mark, or when the bytes are valid UTF-8 and hold non-ASCII;
+    // Windows-1252 otherwise.
+    Automatic,
+    // UTF-8 (a byte-order mark is dropped); a byte that starts no well-formed character is kept
+    // as a Windows-1252 byte.
+    Utf8,
+    // Every byte is a Windows-1252 character, a byte-order mark included.
+    Windows1252,
+};
+
+// Turns the bytes of a text file into the system's text. Characters read as UTF-8 that have no
+// Windows-1252 byte become "&#N;". Every lone CR or LF becomes CR LF.
+std::string DecodeTextFile(std::string_view bytes, TextEncoding encoding = TextEncoding::Automatic);
 
 // Every CR or LF that is not part of a CR LF pair becomes CR LF.
 std::string NormalizeLineBreaks(std::string_view text);
@@ -20,9 +31,10 @@ std::string ReadStandardInput();
 
 // Reads a text file as the system's text; throws FileError "Cannot open file %s" when it
 // cannot.
-std::string LoadTextFile(const std::string& path);
+std::string LoadTextFile(const std::string& path, TextEncoding encoding = TextEncoding::Automatic);
 
 // The same, handed to `take` in pieces, so that no more than one piece is held at a time.
-void ReadTextFile(const std::string& path, const WriteBytes& take);
+void ReadTextFile(const std::string& path, const WriteBytes& take,
+                  TextEncoding encoding = TextEncoding::Automatic);
 
 }  // namespace scribolt

@@ -1,11 +1,19 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace scribolt {
 
-// Runs the headless modes (--convert, --help, --version) and returns the exit status, or nothing
-// when the arguments ask for the window.
-std::optional<int> RunCommandLine(int argc, const char* const* argv);
+// What the command line comes to: an exit status when a headless mode ran (--convert, --help,
+// --version) or the arguments were wrong, otherwise the arguments to open the window with (the
+// program first, then the toolkit's own options, then the file names).
+struct CommandLineOutcome {
+    std::optional<int> exitStatus;
+    std::vector<std::string> windowArguments;
+};
+
+CommandLineOutcome RunCommandLine(int argc, const char* const* argv);
 
 }  // namespace scribolt

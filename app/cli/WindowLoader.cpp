@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace scribolt {
 namespace {
@@ -26,7 +27,7 @@ std::string FindWindowModule() {
 
 }  // namespace
 
-int LoadAndRunWindow(int argc, char** argv) {
+int LoadAndRunWindow(std::vector<std::string> arguments) {
     const std::string path = FindWindowModule();
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
@@ -39,8 +40,13 @@ int LoadAndRunWindow(int argc, char** argv) {
         std::fprintf(stderr, "scribolt: %s holds no window\n", path.c_str());
         return 1;
     }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     // The module stays loaded to the end: Qt's objects may outlive the call.
-    return run(argc, argv);
+    return run(static_cast<int>(arguments.size()), argv.data());
 }
 
 }  // namespace scribolt

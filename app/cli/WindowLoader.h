@@ -1,9 +1,12 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace scribolt {
 
 // Loads the window module and runs the window; when the module cannot be loaded, says why on
 // standard error and returns 1.
-int LoadAndRunWindow(int argc, char** argv);
+int LoadAndRunWindow(std::vector<std::string> arguments);
 
 }  // namespace scribolt

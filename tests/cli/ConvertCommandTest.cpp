@@ -62,7 +62,8 @@ TEST(ConvertCommand, OutputThatCannotBeCreatedLeavesNoFile) {
     TempFolder folder;
     const std::string input = folder.Write("in.txt", "Text.");
     std::filesystem::create_directory(folder.Path("sub"));
-    for (const std::string& output : {folder.Path("missing/page.htm"), folder.Path("sub")}) {
+    for (const std::string& output :
+         {std::string(), folder.Path("missing/page.htm"), folder.Path("sub")}) {
         const ProcessResult result =
             RunProcess({SCRIBOLT_BINARY, "--convert", input, "-o", output});
         EXPECT_EQ(result.status, 1);
@@ -82,7 +83,8 @@ TEST(ConvertCommand, FullStandardOutputIsAnError) {
 TEST(ConvertCommand, HelpVersionAndWrongArguments) {
     const ProcessResult help = RunProcess({SCRIBOLT_BINARY, "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("scribolt --convert [INPUT|-] [-o OUTPUT]"), std::string::npos);
+    EXPECT_NE(help.out.find("scribolt --convert [INPUT...] [-o OUTPUT | -d FOLDER] [-j N]"),
+              std::string::npos);
 
     const ProcessResult version = RunProcess({SCRIBOLT_BINARY, "--version"});
     EXPECT_EQ(version.status, 0);
@@ -90,7 +92,7 @@ TEST(ConvertCommand, HelpVersionAndWrongArguments) {
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{SCRIBOLT_BINARY, "--convert", "--bogus"},
-          std::vector<std::string>{SCRIBOLT_BINARY, "--convert", "a.txt", "b.txt"},
+          std::vector<std::string>{SCRIBOLT_BINARY, "--convert", "a.txt", "b.txt", "-o", "c"},
           std::vector<std::string>{SCRIBOLT_BINARY, "--convert", "a.txt", "-o"}}) {
         const ProcessResult wrong = RunProcess(args);
         EXPECT_EQ(wrong.status, 2) << args.back();

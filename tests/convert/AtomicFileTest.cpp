@@ -1,13 +1,21 @@
 #include "convert/AtomicFile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "convert/FileError.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TempFolder.h"
 
 namespace scribolt {
@@ -19,6 +27,52 @@ mode_t Permissions(const std::string& path) {
     struct stat info {};
     ::stat(path.c_str(), &info);
     return info.st_mode & 07777;
+}
+
+struct stat Status(const std::string& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info;
+}
+
+// What a write ends with: "written", or the error's message.
+std::string TryToWrite(const std::string& path, std::string_view bytes) {
+    try {
+        WriteFileAtomically(path, bytes);
+        return "written";
+    } catch (const FileError& error) {
+        return error.what();
+    }
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+// Runs TryToWrite in a child process that has become the user nobody, and returns its outcome.
+std::string TryToWriteAsNobody(const std::string& path, std::string_view bytes) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string outcome = "cannot become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0) {
+            outcome = TryToWrite(path, bytes);
+        }
+        [[maybe_unused]] const auto ignored = ::write(pipeEnds[1], outcome.data(), outcome.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string outcome;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        outcome.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    ::waitpid(child, nullptr, 0);
+    return outcome;
 }
 
 TEST(AtomicFile, CreatesAndReplacesLeavingNoStrayFile) {
@@ -55,8 +109,8 @@ TEST(AtomicFile, TargetThatCannotBeCreated) {
     testing::TempFolder folder;
     folder.Write("file", "x");
     std::filesystem::create_directory(folder.Path("folder"));
-    for (const std::string& path :
-         {folder.Path("missing/page.htm"), folder.Path("file/page.htm"), folder.Path("folder")}) {
+    for (const std::string& path : {std::string(), folder.Path("missing/page.htm"),
+                                    folder.Path("file/page.htm"), folder.Path("folder")}) {
         try {
             WriteFileAtomically(path, "page");
             ADD_FAILURE() << path << " written";
@@ -97,6 +151,174 @@ TEST(AtomicFile, WritesThroughASymbolicLink) {
     WriteFileAtomically(folder.Path("link.htm"), "new");
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.htm")));
     EXPECT_EQ(folder.Read("real.htm"), "new");
+}
+
+// A commit whose rename fails, here because a folder took the target's place meanwhile.
+TEST(AtomicFile, FailedRenameLeavesNoStrayFile) {
+    testing::TempFolder folder;
+    AtomicFileWriter writer(folder.Path("page.htm"));
+    writer.Write("page");
+    std::filesystem::create_directory(folder.Path("page.htm"));
+    EXPECT_THROW(writer.Commit(), FileError);
+    EXPECT_EQ(folder.Names(), Names{"page.htm"});
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("page.htm")));
+}
+
+// The user's rights decide as access(W_OK) does: root may replace a read-only file, as editors
+// run as root do; anyone else is refused and the file stays as it was.
+TEST(AtomicFile, ReadOnlyTarget) {
+    testing::TempFolder folder;
+    const std::string path = folder.Write("page.htm", "old");
+    ::chmod(path.c_str(), 0444);
+    const bool root = ::geteuid() == 0;
+    EXPECT_EQ(TryToWrite(path, "new"), root ? "written" : "Cannot create file " + path);
+    EXPECT_EQ(folder.Read("page.htm"), root ? "new" : "old");
+    EXPECT_EQ(Permissions(path), 0444u);
+    EXPECT_EQ(folder.Names(), Names{"page.htm"});
+}
+
+struct RightsCase {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    bool writable;
+
+    friend void PrintTo(const RightsCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class RightsOfAnotherUser : public ::testing::TestWithParam<RightsCase> {};
+
+// The user nobody saves into a folder anyone may write.
+TEST_P(RightsOfAnotherUser, DecideWhetherTheTargetIsReplaced) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const RightsCase& row = GetParam();
+    testing::TempFolder folder;
+    ::chmod(folder.path().c_str(), 0777);
+    const std::string path = folder.Write("page.htm", "old");
+    ASSERT_EQ(::chown(path.c_str(), row.owner, 0), 0);
+    ::chmod(path.c_str(), row.mode);
+
+    const std::string outcome = TryToWriteAsNobody(path, "new");
+
+    EXPECT_EQ(outcome, row.writable ? "written" : "Cannot create file " + path);
+    EXPECT_EQ(folder.Read("page.htm"), row.writable ? "new" : "old");
+    EXPECT_EQ(folder.Names(), Names{"page.htm"});
+    if (!row.writable) {
+        EXPECT_EQ(Status(path).st_uid, row.owner);
+        EXPECT_EQ(Permissions(path), row.mode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, RightsOfAnotherUser,
+                         ::testing::Values(RightsCase{"own_read_only_file", kNobody, 0444, false},
+                                           RightsCase{"roots_file", 0, 0644, false},
+                                           RightsCase{"roots_file_all_may_write", 0, 0666, true}),
+                         testing::RowName());
+
+// Root saving over a user's file leaves it that user's, with its group and mode.
+TEST(AtomicFile, ReplacedFileKeepsOwnerGroupAndMode) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a file to another user";
+    }
+    testing::TempFolder folder;
+    const std::string path = folder.Write("page.htm", "old");
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+    ::chmod(path.c_str(), 0640);
+    WriteFileAtomically(path, "new");
+    EXPECT_EQ(folder.Read("page.htm"), "new");
+    EXPECT_EQ(Status(path).st_uid, kNobody);
+    EXPECT_EQ(Status(path).st_gid, kNoGroup);
+    EXPECT_EQ(Permissions(path), 0640u);
+}
+
+struct LongNameCase {
+    const char* name;
+    std::string fileName;
+
+    friend void PrintTo(const LongNameCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class LongNames : public ::testing::TestWithParam<LongNameCase> {};
+
+// Names up to the file system's limit are saved; the temporary file fits the same limit, sits in
+// the target's folder and is gone afterwards.
+TEST_P(LongNames, AreSavedBesideTheTarget) {
+    testing::TempFolder folder;
+    const std::string path = folder.Path(GetParam().fileName);
+    {
+        AtomicFileWriter writer(path);
+        writer.Write("page");
+        const Names during = folder.Names();
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_LE(during[0].size(), 255u);
+        EXPECT_EQ(during[0][0], '.');
+        writer.Commit();
+    }
+    EXPECT_EQ(folder.Names(), Names{GetParam().fileName});
+    EXPECT_EQ(testing::TempFolder::ReadFile(path), "page");
+}
+
+std::string Repeated(std::string_view piece, std::size_t times) {
+    std::string s;
+    for (std::size_t i = 0; i < times; ++i) {
+        s += piece;
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(, LongNames,
+                         ::testing::Values(LongNameCase{"bytes_248", std::string(248, 'n')},
+                                           LongNameCase{"bytes_255",
+                                                        std::string(251, 'n') + ".htm"},
+                                           LongNameCase{"bytes_255_in_two_byte_letters",
+                                                        Repeated("\xC3\xA9", 127) + "x"}),
+                         testing::RowName());
+
+// A named pipe is written into, not replaced: its reader gets the page.
+TEST(AtomicFile, NamedPipeIsWrittenDirectly) {
+    testing::TempFolder folder;
+    const std::string path = folder.Path("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = testing::TempFolder::ReadFile(path); });
+    const std::string outcome = TryToWrite(path, "page");
+    reader.join();
+    EXPECT_EQ(outcome, "written");
+    EXPECT_EQ(received, "page");
+    EXPECT_TRUE(S_ISFIFO(Status(path).st_mode));
+    EXPECT_EQ(folder.Names(), Names{"pipe"});
+}
+
+// A name of an open descriptor is written through it, whatever the descriptor leads to.
+TEST(AtomicFile, DescriptorNameIsWrittenThroughTheDescriptor) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const std::string outcome = TryToWrite("/dev/fd/" + std::to_string(pipeEnds[1]), "page");
+    ::close(pipeEnds[1]);
+    char received[16] = {};
+    EXPECT_EQ(::read(pipeEnds[0], received, sizeof received), 4);
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(outcome, "written");
+    EXPECT_EQ(std::string(received), "page");
+    EXPECT_EQ(TryToWrite("/dev/fd/999", "page"), "Cannot create file /dev/fd/999");
+}
+
+// A socket is neither replaced nor can it be opened for writing.
+TEST(AtomicFile, TargetThatCannotBeOpenedDirectly) {
+    testing::TempFolder folder;
+    const std::string path = folder.Path("socket");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(TryToWrite(path, "page"), "Cannot create file " + path);
+    EXPECT_TRUE(S_ISSOCK(Status(path).st_mode));
+    EXPECT_EQ(folder.Names(), Names{"socket"});
+    ::close(sock);
 }
 
 }  // namespace

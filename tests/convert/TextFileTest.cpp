@@ -55,6 +55,46 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"nul_byte_kept", std::string("a\0b\n", 4), std::string("a\0b\r\n", 5)}),
     testing::RowName());
 
+struct ChosenEncodingCase {
+    const char* name;
+    TextEncoding encoding;
+    std::string fileBytes;
+    std::string text;
+
+    friend void PrintTo(const ChosenEncodingCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class ChosenEncodingCases : public ::testing::TestWithParam<ChosenEncodingCase> {};
+
+// The same text whether decoded at once, loaded whole or read in pieces.
+TEST_P(ChosenEncodingCases, OverridesTheAutomaticRule) {
+    const ChosenEncodingCase& row = GetParam();
+    EXPECT_EQ(DecodeTextFile(row.fileBytes, row.encoding), row.text);
+    testing::TempFolder folder;
+    const std::string path = folder.Write("in.txt", row.fileBytes);
+    EXPECT_EQ(LoadTextFile(path, row.encoding), row.text);
+    std::string pieces;
+    ReadTextFile(
+        path, [&](std::string_view piece) { pieces.append(piece); }, row.encoding);
+    EXPECT_EQ(pieces, row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ChosenEncodingCases,
+    ::testing::Values(
+        ChosenEncodingCase{"utf8_read_as_windows_1252", TextEncoding::Windows1252, "caf\xC3\xA9\n",
+                           "caf\xC3\xA9\r\n"},
+        ChosenEncodingCase{"bom_kept_as_windows_1252", TextEncoding::Windows1252, "\xEF\xBB\xBFx",
+                           "\xEF\xBB\xBFx"},
+        ChosenEncodingCase{"windows_1252_read_as_utf8_keeps_bytes", TextEncoding::Utf8,
+                           "caf\xE9 \xE2\x82\xAC", "caf\xE9 \x80"},
+        ChosenEncodingCase{"ascii_utf8_without_bom", TextEncoding::Utf8, "a\rb", "a\r\nb"},
+        ChosenEncodingCase{"bom_dropped_as_utf8", TextEncoding::Utf8,
+                           "\xEF\xBB\xBFsnow \xE2\x98\x83", "snow &#9731;"},
+        ChosenEncodingCase{"automatic_is_the_default_rule", TextEncoding::Automatic, "caf\xC3\xA9",
+                           "caf\xE9"}),
+    testing::RowName());
+
 TEST(LoadTextFile, ReadsARealFile) {
     testing::TempFolder folder;
     const std::string path = folder.Write("notes.txt", "Caf\xC3\xA9\nline two\n");

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/cli/Conversion.h"
+#include "convert/TextFile.h"
+
+namespace scribolt {
+
+// The page of a batch input: named after the input with its last extension replaced by ".htm",
+// in `folder`, or beside the input when there is none.
+std::string BatchOutputPath(const std::string& input, const std::optional<std::string>& folder);
+
+// The conversions of several inputs, or why they are refused before any work: standard input
+// among them, two inputs that would write the same page, or a page that would replace an input.
+std::variant<std::vector<Conversion>, std::string> PlanBatch(
+    const std::vector<std::string>& inputs, const std::optional<std::string>& folder);
+
+// Runs the conversions, at most `workers` at once and the largest input first, so that a large
+// file does not start last. Each failure is reported on standard error and the others go on;
+// progress is shown in place while standard error is a terminal. True when all succeeded.
+bool RunBatch(std::vector<Conversion> conversions, unsigned workers, TextEncoding encoding);
+
+}  // namespace scribolt

@@ -1,0 +1,55 @@
+#include "app/cli/Conversion.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "convert/AtomicFile.h"
+#include "convert/FileError.h"
+#include "convert/WebPage.h"
+
+namespace scribolt {
+namespace {
+
+// Standard output, written in large pieces as the page is produced.
+void WriteToStandardOutput(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throw FileError::UnableToWrite("standard output");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+void Convert(const Conversion& conversion, TextEncoding encoding) {
+    std::optional<AtomicFileWriter> file;
+    const auto write = [&](std::string_view bytes) {
+        if (!conversion.output) {
+            WriteToStandardOutput(bytes);
+            return;
+        }
+        if (!file) {
+            file.emplace(*conversion.output);
+        }
+        file->Write(bytes);
+    };
+    WebPageWriter page(write);
+    const auto feed = [&](std::string_view text) { page.Feed(text); };
+    if (conversion.input == "-") {
+        feed(DecodeTextFile(ReadStandardInput(), encoding));
+    } else {
+        ReadTextFile(conversion.input, feed, encoding);
+    }
+    page.Finish();
+    if (file) {
+        file->Commit();
+    }
+}
+
+}  // namespace scribolt

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "convert/TextFile.h"
+
+namespace scribolt {
+
+// One text to convert: `input` is a file or "-" for standard input; the page goes to `output`,
+// or to standard output when there is none.
+struct Conversion {
+    std::string input = "-";
+    std::optional<std::string> output;
+};
+
+// Converts while reading, so that a large file is never held whole. The output file is made at
+// the first write, after the input has opened, and replaces an existing one only once the page
+// is whole. Throws FileError.
+void Convert(const Conversion& conversion, TextEncoding encoding);
+
+}  // namespace scribolt

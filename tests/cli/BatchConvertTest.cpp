@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "convert/TextFile.h"
+#include "convert/WebPage.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
+
+namespace scribolt {
+namespace {
+
+using testing::ProcessResult;
+using testing::RunProcess;
+using testing::TempFolder;
+
+const std::string kGolden = SCRIBOLT_GOLDEN_DIR;
+
+struct BatchCase {
+    const char* name;
+    std::vector<std::string> args;  // after --convert; "%" stands for the test's folder
+    int status;
+    std::map<std::string, std::string> goldenPages = {};   // page in the folder -> its golden case
+    std::map<std::string, std::string> decodedPages = {};  // page -> input read with `encoding`
+    // Every line on standard error, in any order; "%" as above.
+    std::vector<std::string> errors = {};
+    std::string refusal = {};  // for a refused command line: part of its message
+    TextEncoding encoding = TextEncoding::Automatic;
+
+    friend void PrintTo(const BatchCase& row, std::ostream* os) { *os << row.name; }
+};
+
+std::string InFolder(std::string text, const TempFolder& folder) {
+    for (std::size_t at; (at = text.find('%')) != std::string::npos;) {
+        text.replace(at, 1, folder.path());
+    }
+    return text;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> AllFiles(const TempFolder& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (!entry.is_directory()) {
+            files.push_back(std::filesystem::relative(entry.path(), folder.path()).string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The inputs every row starts from.
+std::vector<std::string> WriteInputs(const TempFolder& folder) {
+    std::filesystem::create_directory(folder.Path("sub"));
+    const auto golden = [](const std::string& name) {
+        return TempFolder::ReadFile(kGolden + "/" + name + ".txt");
+    };
+    const std::map<std::string, std::string> inputs = {
+        {"prose.txt", golden("prose")},
+        {"tags.txt", golden("tags-and-references")},
+        {"sub/blank.txt", golden("blank-first-line")},
+        {"sub/prose.txt", golden("prose")},
+        {"notes.htm", "<p>an earlier page</p>"},
+        {"utf8.txt", "Caf\xC3\xA9\n"},
+        {"mixed.txt", "Caf\xC3\xA9 \xE9\n"},
+    };
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : inputs) {
+        folder.Write(name, bytes);
+        names.push_back(name);
+    }
+    return names;
+}
+
+class BatchCommand : public ::testing::TestWithParam<BatchCase> {};
+
+// Every page equals the page of a one-file run; nothing else is left in the folder.
+TEST_P(BatchCommand, WritesTheExpectedPagesAndMessages) {
+    const BatchCase& row = GetParam();
+    TempFolder folder;
+    std::vector<std::string> expectedFiles = WriteInputs(folder);
+    std::vector<std::string> args = {SCRIBOLT_BINARY, "--convert"};
+    for (const std::string& arg : row.args) {
+        args.push_back(InFolder(arg, folder));
+    }
+
+    const ProcessResult result = RunProcess(args);
+
+    EXPECT_EQ(result.status, row.status) << result.err;
+    for (const auto& [page, golden] : row.goldenPages) {
+        EXPECT_EQ(folder.Read(page), TempFolder::ReadFile(kGolden + "/" + golden + ".htm")) << page;
+        expectedFiles.push_back(page);
+    }
+    for (const auto& [page, input] : row.decodedPages) {
+        EXPECT_EQ(folder.Read(page),
+                  MakeWebPage(DecodeTextFile(folder.Read(input), row.encoding)).page)
+            << page;
+        expectedFiles.push_back(page);
+    }
+    std::sort(expectedFiles.begin(), expectedFiles.end());
+    EXPECT_EQ(AllFiles(folder), expectedFiles);
+    if (row.status == 2) {
+        EXPECT_EQ(result.err.rfind("scribolt: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(InFolder(row.refusal, folder)), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Usage: "), std::string::npos);
+    } else {
+        std::vector<std::string> errors;
+        for (const std::string& error : row.errors) {
+            errors.push_back("scribolt: " + InFolder(error, folder));
+        }
+        std::sort(errors.begin(), errors.end());
+        EXPECT_EQ(SortedLines(result.err), errors);
+    }
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , BatchCommand,
+    ::testing::Values(
+        BatchCase{"three_inputs_into_a_folder",
+                  {"%/prose.txt", "%/tags.txt", "%/sub/blank.txt", "-d", "%/site", "-j", "2"},
+                  0,
+                  {{"site/prose.htm", "prose"},
+                   {"site/tags.htm", "tags-and-references"},
+                   {"site/blank.htm", "blank-first-line"}}},
+        BatchCase{"one_input_into_a_folder",
+                  {"-d", "%/site", "%/sub/blank.txt"},
+                  0,
+                  {{"site/blank.htm", "blank-first-line"}}},
+        BatchCase{"inputs_beside_themselves",
+                  {"%/prose.txt", "%/sub/blank.txt", "-j", "1"},
+                  0,
+                  {{"prose.htm", "prose"}, {"sub/blank.htm", "blank-first-line"}}},
+        BatchCase{"missing_input_among_good_ones",
+                  {"%/prose.txt", "%/missing.txt", "%/tags.txt", "-d", "%/site"},
+                  1,
+                  {{"site/prose.htm", "prose"}, {"site/tags.htm", "tags-and-references"}},
+                  {},
+                  {"Cannot open file %/missing.txt"}},
+        BatchCase{"folder_that_cannot_be_made",
+                  {"%/prose.txt", "%/tags.txt", "-d", "%/prose.txt/site"},
+                  1,
+                  {},
+                  {},
+                  {"Cannot create file %/prose.txt/site/prose.htm",
+                   "Cannot create file %/prose.txt/site/tags.htm"}},
+        BatchCase{"same_name_from_two_folders",
+                  {"%/prose.txt", "%/tags.txt", "%/sub/prose.txt", "-d", "%/site"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "%/prose.txt and %/sub/prose.txt would both be written to %/site/prose.htm"},
+        BatchCase{"page_that_would_replace_an_input",
+                  {"%/notes.htm", "%/prose.txt"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "%/notes.htm would replace the input %/notes.htm"},
+        BatchCase{"output_file_with_two_inputs",
+                  {"%/prose.txt", "%/tags.txt", "-o", "%/page.htm"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "use -d FOLDER"},
+        BatchCase{
+            "standard_input_among_several", {"%/prose.txt", "-"}, 2, {}, {}, {}, "standard input"},
+        BatchCase{"utf8_read_as_windows_1252",
+                  {"--encoding", "windows-1252", "%/utf8.txt", "-o", "%/page.htm"},
+                  0,
+                  {},
+                  {{"page.htm", "utf8.txt"}},
+                  {},
+                  {},
+                  TextEncoding::Windows1252},
+        BatchCase{"windows_1252_byte_among_utf8_read_as_utf8",
+                  {"--encoding=utf-8", "%/mixed.txt", "%/utf8.txt", "-d", "%/site"},
+                  0,
+                  {},
+                  {{"site/mixed.htm", "mixed.txt"}, {"site/utf8.htm", "utf8.txt"}},
+                  {},
+                  {},
+                  TextEncoding::Utf8},
+        BatchCase{"unknown_encoding",
+                  {"--encoding", "latin-9", "%/prose.txt"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "unknown encoding 'latin-9'"}),
+    testing::RowName());
+
+// On a terminal one line shows the progress, rewritten in place and erased at the end; a failure
+// is printed on a line of its own. (Elsewhere nothing but failures is printed: the table above.)
+TEST(BatchProgress, IsOneLineOnATerminal) {
+    TempFolder folder;
+    WriteInputs(folder);
+    const std::string command = std::string(SCRIBOLT_BINARY) + " --convert -j 1 -d " +
+                                folder.Path("site") + " " + folder.Path("prose.txt") + " " +
+                                folder.Path("missing.txt") + " " + folder.Path("tags.txt");
+    // script gives the command a terminal and copies what it shows to standard output.
+    const ProcessResult result = RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"});
+    EXPECT_EQ(result.status, 1) << result.out;
+    const std::string& shown = result.out;
+    EXPECT_NE(shown.find("\r1/3 files, 0 MB\x1b[K"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r2/3 files, 0 MB\x1b[K"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\x1b[Kscribolt: Cannot open file " + folder.Path("missing.txt")),
+              std::string::npos)
+        << shown;
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+}
+
+}  // namespace
+}  // namespace scribolt

@@ -1,0 +1,167 @@
+#include "app/cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "tests/support/Golden.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
+
+namespace scribolt {
+namespace {
+
+using testing::ProcessResult;
+using testing::RunProcess;
+using testing::TempFolder;
+
+using Arguments = std::vector<std::string>;
+
+const std::string kGolden = SCRIBOLT_GOLDEN_DIR;
+
+struct WindowCase {
+    const char* name;
+    Arguments args;
+    Arguments windowArgs;
+
+    friend void PrintTo(const WindowCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class WindowArguments : public ::testing::TestWithParam<WindowCase> {};
+
+// What the window is started with; a name after "--" reaches it as a file even when it looks
+// like an option of the window's toolkit.
+TEST_P(WindowArguments, AreTheFilesAndTheToolkitsOptions) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : GetParam().args) {
+        argv.push_back(arg.c_str());
+    }
+    const CommandLineOutcome outcome = RunCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_FALSE(outcome.exitStatus);
+    EXPECT_EQ(outcome.windowArguments, GetParam().windowArgs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WindowArguments,
+    ::testing::Values(WindowCase{"no_file", {"scribolt"}, {"scribolt"}},
+                      WindowCase{"a_file", {"scribolt", "notes.txt"}, {"scribolt", "notes.txt"}},
+                      WindowCase{"dash_file_after_end_of_options",
+                                 {"scribolt", "--", "-notes.txt"},
+                                 {"scribolt", "./-notes.txt"}},
+                      WindowCase{"option_name_after_end_of_options",
+                                 {"scribolt", "--", "--convert"},
+                                 {"scribolt", "./--convert"}},
+                      WindowCase{"toolkit_option_kept",
+                                 {"scribolt", "-platform", "offscreen", "notes.txt"},
+                                 {"scribolt", "-platform", "offscreen", "notes.txt"}}),
+    testing::RowName());
+
+struct UnknownOptionCase {
+    const char* name;
+    Arguments args;
+    std::string option;
+
+    friend void PrintTo(const UnknownOptionCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class UnknownOptions : public ::testing::TestWithParam<UnknownOptionCase> {};
+
+// Refused before any window is thought of, so no display is needed.
+TEST_P(UnknownOptions, AreRefusedWithoutADisplay) {
+    Arguments args = {SCRIBOLT_BINARY};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const ProcessResult result =
+        RunProcess(args, "/dev/null", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("scribolt: unknown option " + GetParam().option + "\nUsage: ", 0),
+              0u)
+        << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , UnknownOptions,
+    ::testing::Values(UnknownOptionCase{"long", {"--bogus"}, "--bogus"},
+                      UnknownOptionCase{"short_before_a_file", {"-x", "notes.txt"}, "-x"},
+                      UnknownOptionCase{"after_convert", {"--convert", "--bogus"}, "--bogus"},
+                      UnknownOptionCase{"toolkit_option_when_converting",
+                                        {"--convert", "-style", "fusion"},
+                                        "-style"}),
+    testing::RowName());
+
+TEST(CommandLine, EndOfOptionsLetsAFileNameStartWithADash) {
+    TempFolder folder;
+    folder.Write("-notes.txt", TempFolder::ReadFile(kGolden + "/prose.txt"));
+    const ProcessResult result = RunProcess(
+        {"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" --convert -- -notes.txt -o -page.htm", "sh",
+         folder.path(), SCRIBOLT_BINARY});
+    EXPECT_EQ(result.status, 2) << "-o after -- is a file name, and -o then has two inputs";
+
+    const ProcessResult converted =
+        RunProcess({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" --convert -- -notes.txt", "sh",
+                    folder.path(), SCRIBOLT_BINARY});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(converted.out, TempFolder::ReadFile(kGolden + "/prose.htm"));
+}
+
+// A reader started first waits on the pipe; the page must arrive through it.
+TEST(CommandLine, OutputIntoANamedPipe) {
+    TempFolder folder;
+    const std::string pipe = folder.Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string received = folder.Path("received");
+    std::vector<std::string> readerArgs = {"/bin/sh", "-c", "cat \"$1\" > \"$2\"",
+                                           "sh",      pipe, received};
+    std::vector<char*> argv;
+    for (std::string& arg : readerArgs) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t reader = 0;
+    ASSERT_EQ(::posix_spawn(&reader, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+
+    const ProcessResult result =
+        RunProcess({SCRIBOLT_BINARY, "--convert", kGolden + "/prose.txt", "-o", pipe});
+    int readerStatus = 0;
+    ::waitpid(reader, &readerStatus, 0);
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(TempFolder::ReadFile(received), TempFolder::ReadFile(kGolden + "/prose.htm"));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"pipe", "received"}));
+}
+
+struct StandardOutputCase {
+    const char* name;
+    std::string shell;  // "$1" is the command, "$2" the file that must end holding `expected`
+    std::string after;  // what the shell writes after the page
+
+    friend void PrintTo(const StandardOutputCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class OutputToStandardOutput : public ::testing::TestWithParam<StandardOutputCase> {};
+
+// -o /dev/stdout writes where standard output goes: into a pipe, or into the shell's file at its
+// place, so that what the shell writes next follows the page.
+TEST_P(OutputToStandardOutput, ReachesWhatStandardOutputIs) {
+    TempFolder folder;
+    const std::string command =
+        std::string(SCRIBOLT_BINARY) + " --convert " + kGolden + "/prose.txt -o /dev/stdout";
+    const ProcessResult result =
+        RunProcess({"/bin/sh", "-c", GetParam().shell, "sh", command, folder.Path("out")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folder.Read("out"), TempFolder::ReadFile(kGolden + "/prose.htm") + GetParam().after);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OutputToStandardOutput,
+    ::testing::Values(StandardOutputCase{"pipe", "$1 | cat > \"$2\"", ""},
+                      StandardOutputCase{"file_written_on", "{ $1; echo end; } > \"$2\"", "end\n"}),
+    testing::RowName());
+
+}  // namespace
+}  // namespace scribolt
