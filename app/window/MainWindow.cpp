@@ -280,6 +280,7 @@ void TForm1::OpenParameter(const QString& path) {
             break;
         case FileKind::Page:
             LoadPaneFile(*output, path);
+            pageFile_ = path;
             ShowFileInCaption(path);
             saveFolder_ = FolderOf(path);
             proposedSaveName_ = NameOf(path);
@@ -405,6 +406,7 @@ void TForm1::WMDropFiles(const QString& path) {
             break;
         case FileKind::Page:
             LoadPaneFile(*output, path);
+            pageFile_ = path;
             EnableResultButtons();
             break;
         case FileKind::Other:
@@ -463,6 +465,7 @@ void TForm1::SaveBClick() {
         return;
     }
     WriteFileAtomically(LocalPath(*path), PaneSystemText(*output));
+    pageFile_ = *path;
     saveFolder_ = FolderOf(*path);
     proposedSaveName_ = *path;
     ShowFileInCaption(*path);
@@ -621,12 +624,12 @@ void TForm1::pPrintClick() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
+    ProposePrintFile(*printer_, PrintFileFor(pageFile_, places_.homeFolder));
     if (!dialogs_.Print(this, *printer_)) {
         return;
     }
     const BusyCursor busy;
-    PrintRows(*printer_, DisplayedRows(*output), output->font(),
-              output->palette().color(QPalette::Text));
+    PrintRows(*printer_, DisplayedRows(*output), output->font());
 }
 
 // --- Find and replace --------------------------------------------------------------------------
