@@ -161,9 +161,7 @@ void TForm1::BuildControls() {
     labelFont.setBold(true);
     labelFont.setUnderline(true);
     Label1->setFont(labelFont);
-    QPalette labelPalette = Label1->palette();
-    labelPalette.setColor(QPalette::WindowText, Qt::blue);
-    Label1->setPalette(labelPalette);
+    Label1->setForegroundRole(QPalette::Link);  // the theme's link colour, readable on its own
     Label1->setCursor(Qt::BusyCursor);
     Label1->setToolTip("Check for Updates");
     Label1->setMinimumWidth(qMax(121, Label1->sizeHint().width()));
