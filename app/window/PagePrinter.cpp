@@ -143,8 +143,10 @@ std::vector<int> PrintedPages(int pageCount, const PageChoice& choice) {
 }
 
 void ProposePrintFile(QPrinter& printer, const QString& file) {
+    // On a real printer the dialog proposes the document's name with ".pdf" in its own folder.
     printer.setDocName(QFileInfo(file).completeBaseName());
-    // A file name switches the printer to file output.
+    // A file name switches the printer to file output, so a printer the user picked before
+    // keeps its place.
     if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) {
         printer.setOutputFileName(file);
     }

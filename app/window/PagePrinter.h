@@ -31,8 +31,8 @@ PageChoice PageChoiceOf(const QPrinter& printer);
 // The pages to print, numbered from 1, in the order they come out of the printer.
 std::vector<int> PrintedPages(int pageCount, const PageChoice& choice);
 
-// Sets up `printer` so that printing to a file proposes `file`: it becomes the document's name,
-// and the output file unless the user has picked a real printer, which stays picked.
+// Sets up `printer` so that printing to a file proposes `file`, which also names the job. A real
+// printer the user picked before stays picked; Qt's dialog then proposes the name alone.
 void ProposePrintFile(QPrinter& printer, const QString& file);
 
 // The file a print to file proposes for the page saved as `pageFile`: its name with ".pdf",
