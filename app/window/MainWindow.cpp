@@ -627,7 +627,9 @@ void TForm1::pPrintClick() {
         return;
     }
     const BusyCursor busy;
-    PrintRows(*printer_, DisplayedRows(*output), output->font());
+    if (PrintRows(*printer_, DisplayedRows(*output), output->font()) == 0) {
+        dialogs_.Information(this, "Nothing was printed: the chosen pages lie past the last one.");
+    }
 }
 
 // --- Find and replace --------------------------------------------------------------------------

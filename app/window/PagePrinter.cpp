@@ -160,7 +160,7 @@ QString PrintFileFor(const QString& pageFile, const QString& homeFolder) {
     return page.dir().filePath(page.completeBaseName() + ".pdf");
 }
 
-void PrintRows(QPrinter& printer, const QStringList& rows, const QFont& font) {
+int PrintRows(QPrinter& printer, const QStringList& rows, const QFont& font) {
     QFont printFont = font;
     printFont.setStyleStrategy(QFont::PreferNoShaping);  // no ligatures: "ff" stays two letters
     const qreal pageWidth = printer.width();
@@ -174,6 +174,11 @@ void PrintRows(QPrinter& printer, const QStringList& rows, const QFont& font) {
         LayOutRow(*layouts.back(), pageWidth, tabStop);
     }
     const std::vector<Page> pages = Paginate(layouts, printer.height());
+    const std::vector<int> printed =
+        PrintedPages(static_cast<int>(pages.size()), PageChoiceOf(printer));
+    if (printed.empty()) {
+        return 0;
+    }
 
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -181,18 +186,19 @@ void PrintRows(QPrinter& printer, const QStringList& rows, const QFont& font) {
     }
     painter.setPen(Qt::black);
     bool first = true;
-    for (const int page : PrintedPages(static_cast<int>(pages.size()), PageChoiceOf(printer))) {
+    for (const int page : printed) {
         if (!first && !printer.newPage()) {
             throw JobError(printer);
         }
         first = false;
-        for (const PrintedLine& printed : pages[static_cast<std::size_t>(page - 1)]) {
-            printed.line.draw(&painter, QPointF(0, printed.y - printed.line.y()));
+        for (const PrintedLine& line : pages[static_cast<std::size_t>(page - 1)]) {
+            line.line.draw(&painter, QPointF(0, line.y - line.line.y()));
         }
     }
     if (!painter.end()) {
         throw JobError(printer);
     }
+    return static_cast<int>(printed.size());
 }
 
 }  // namespace scribolt

@@ -43,8 +43,10 @@ QString PrintFileFor(const QString& pageFile, const QString& homeFolder);
 // of the printable area: tabs stop at multiples of eight average character widths, a row wider
 // than the page goes on in the next printed line, and a full page starts the next. `font` keeps
 // its size in points on the printer and is printed without ligatures, so the text reads back
-// as typed. Prints the pages, copies and order of PageChoiceOf(printer). Throws FileError when
-// the job cannot be started or finished; the printer can start a new job afterwards.
-void PrintRows(QPrinter& printer, const QStringList& rows, const QFont& font);
+// as typed. Prints the pages, copies and order of PageChoiceOf(printer) and returns how many
+// pages that made; when every chosen page lies past the last one, no job starts and it returns 0.
+// Throws FileError when the job cannot be started or finished; the printer can start a new job
+// afterwards.
+int PrintRows(QPrinter& printer, const QStringList& rows, const QFont& font);
 
 }  // namespace scribolt

@@ -1,6 +1,7 @@
 // Printing the result pane: through the print dialog into a PDF file, read back with pdftotext
 // (Debian package poppler-utils).
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -250,6 +251,16 @@ TEST_F(PrintTest, PrintsThePagesCopiesAndOrderChosen) {
         const QString pdf = PrintToPdf(QString("job%1.pdf").arg(++job));
         EXPECT_EQ(FirstLines(PdfText(pdf)), each.pages);
     }
+}
+
+TEST_F(PrintTest, PagesPastTheLastOneStartNoJobAndSaySo) {
+    SetPage("one short page");
+    QPageRanges pastTheEnd;
+    pastTheEnd.addRange(2, 4);
+    dialogs_.printChoice = {pastTheEnd};
+    EXPECT_FALSE(QFileInfo::exists(PrintToPdf("none.pdf")));
+    EXPECT_EQ(dialogs_.Texts(Kind::Information),
+              QStringList{"Nothing was printed: the chosen pages lie past the last one."});
 }
 
 // A line break typed inside a paragraph ends a row; it does not print a blank row after it.

@@ -1,9 +1,8 @@
 // What the colour memo draws beyond its rule colours: hot-spot underlines, a key handler's own
 // text, and rule colours kept readable on a dark background.
 
-#include <QStyle>
-#include <QStyleFactory>
 #include <cmath>
+#include <functional>
 
 #include "ColMemo/QtKeyCanvas.h"
 #include "ShownMemo.h"
@@ -161,6 +160,10 @@ class DarkPaneTest : public testing::TestWithParam<DarkPaneCase> {};
 
 TEST_P(DarkPaneTest, RuleColoursKeepTheirHueAndReadOnTheBackground) {
     const QString text = "<p>made by Quorvel here</p>";
+    const struct RestorePalette {
+        QPalette saved = QApplication::palette();
+        ~RestorePalette() { QApplication::setPalette(saved); }
+    } restore;
     auto memo = ResultPane(QString{});
     GetParam().darken(memo->parent);
     memo->edit->setPlainText(text);
@@ -193,7 +196,9 @@ QPalette DarkPalette() {
 INSTANTIATE_TEST_SUITE_P(
     Table, DarkPaneTest,
     testing::Values(
-        DarkPaneCase{"Palette", [](QWidget& parent) { parent.setPalette(DarkPalette()); }},
+        DarkPaneCase{"WidgetPalette", [](QWidget& parent) { parent.setPalette(DarkPalette()); }},
+        DarkPaneCase{"ApplicationPalette",
+                     [](QWidget&) { QApplication::setPalette(DarkPalette()); }},
         DarkPaneCase{"StyleSheet",
                      [](QWidget& parent) {
                          parent.setStyleSheet(
