@@ -626,8 +626,12 @@ void TForm1::pPrintClick() {
     if (!dialogs_.Print(this, *printer_)) {
         return;
     }
-    const BusyCursor busy;
-    if (PrintRows(*printer_, DisplayedRows(*output), output->font()) == 0) {
+    int printed = 0;
+    {
+        const BusyCursor busy;
+        printed = PrintRows(*printer_, DisplayedRows(*output), output->font());
+    }
+    if (printed == 0) {
         dialogs_.Information(this, "Nothing was printed: the chosen pages lie past the last one.");
     }
 }
