@@ -33,6 +33,42 @@ colmemo::TColor ToTColor(const QColor& Color) {
     return Color.red() | (Color.green() << 8) | (Color.blue() << 16);
 }
 
+namespace {
+
+// WCAG 2 relative luminance.
+double Luminance(const QColor& Color) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(Color.redF()) + 0.7152 * linear(Color.greenF()) +
+           0.0722 * linear(Color.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kReadableContrast = 4.5;
+// Below this luminance white text contrasts more than black: the background counts as dark.
+constexpr double kDarkBackground = 0.179;
+
+}  // namespace
+
+QColor ReadableOn(const QColor& Text, const QColor& Background) {
+    if (Luminance(Background) >= kDarkBackground) {
+        return Text;
+    }
+    const QColor hsl = Text.toHsl();
+    QColor lighter = Text;
+    for (int lightness = hsl.lightness();
+         Contrast(lighter, Background) < kReadableContrast && lightness < 255; ++lightness) {
+        lighter = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness + 1);
+    }
+    return lighter;
+}
+
 QtKeyCanvas::QtKeyCanvas(QPainter& Painter, const TColorMemo& Memo, const QtEditView& View)
     : painter_(Painter), memo_(Memo), view_(View) {
     ResetFont();
@@ -43,9 +79,14 @@ void QtKeyCanvas::ResetFont() {
     underline_ = false;
     const QTextBlock block = view_.FirstVisibleBlock();
     const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
-    lineHeight_ = layout != nullptr && layout->lineCount() > 0
-                      ? static_cast<std::int32_t>(std::lround(layout->lineAt(0).height()))
-                      : QFontMetrics(memo_.font()).lineSpacing();
+    if (layout != nullptr && layout->lineCount() > 0) {
+        lineHeight_ = static_cast<std::int32_t>(std::lround(layout->lineAt(0).height()));
+        ascent_ = layout->lineAt(0).ascent();
+    } else {
+        const QFontMetricsF metrics(memo_.font());
+        lineHeight_ = static_cast<std::int32_t>(std::lround(metrics.lineSpacing()));
+        ascent_ = metrics.ascent();
+    }
 }
 
 // Characters either side of a run whose glyphs may reach into its box (kerning, overhangs).
@@ -54,7 +95,7 @@ constexpr int kNeighbours = 2;
 // Fills the run's box on each row with the brush colour, restores the parts of neighbouring
 // glyphs that reach into it, then draws the row's own glyphs of the run over it. Text is cut at
 // the line break: Qt draws nothing for the break.
-void QtKeyCanvas::TextOut(colmemo::TPoint, std::int32_t Pos, std::string_view Text) {
+void QtKeyCanvas::DrawMemoText(colmemo::TPoint, std::int32_t Pos, std::string_view Text) {
     const QtEditView::Place place = view_.Locate(Pos);
     const QTextLayout* layout = place.Block.layout();
     QPointF origin;
@@ -65,6 +106,8 @@ void QtKeyCanvas::TextOut(colmemo::TPoint, std::int32_t Pos, std::string_view Te
         return;  // off screen
     }
     const QPalette& palette = memo_.palette();
+    const QColor pen = Pen();
+    const QFontMetricsF metrics(memo_.font());
     for (int row = 0; row < layout->lineCount(); ++row) {
         const QTextLine line = layout->lineAt(row);
         const int rowEnd = line.textStart() + line.textLength();
@@ -88,12 +131,44 @@ void QtKeyCanvas::TextOut(colmemo::TPoint, std::int32_t Pos, std::string_view Te
             }
         }
         painter_.restore();
+        if (underline_) {
+            // A glyph run's own underline starts at the layout's origin, not under its glyphs.
+            const qreal y = box.top() + line.ascent() + metrics.underlinePos();
+            painter_.fillRect(
+                QRectF(box.left(), y, box.width(), std::max(metrics.lineWidth(), 1.0)), pen);
+        }
     }
-    painter_.setPen(ToQColor(fontColor_, palette));
-    for (QGlyphRun& run : layout->glyphRuns(from, to - from)) {
-        run.setUnderline(underline_);
+    painter_.setPen(pen);
+    for (const QGlyphRun& run : layout->glyphRuns(from, to - from)) {
         painter_.drawGlyphRun(origin, run);
     }
+}
+
+void QtKeyCanvas::TextOut(colmemo::TPoint At, std::string_view Text) {
+    const std::u16string utf16 = SystemTextToUtf16(Text);
+    const QString text = QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
+    const QFont font = Font();
+    const QFontMetricsF metrics(font);
+    const QRectF box(At.X, At.Y, metrics.horizontalAdvance(text), lineHeight_);
+    painter_.save();
+    painter_.fillRect(box, ToQColor(brushColor_, memo_.palette()));
+    painter_.setFont(font);
+    painter_.setPen(Pen());
+    painter_.drawText(QPointF(box.left(), box.top() + ascent_), text);
+    painter_.restore();
+}
+
+// The font colour as it shows on the brush; a colour equal to the brush is meant to vanish.
+QColor QtKeyCanvas::Pen() const {
+    const QColor text = ToQColor(fontColor_, memo_.palette());
+    const QColor background = ToQColor(brushColor_, memo_.palette());
+    return text == background ? text : ReadableOn(text, background);
+}
+
+QFont QtKeyCanvas::Font() const {
+    QFont font = memo_.font();
+    font.setUnderline(underline_);
+    return font;
 }
 
 std::int32_t QtKeyCanvas::TextWidth(std::string_view Text) const {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The KeyCanvas of a TColorMemo's viewport during its paint. Text is drawn with the glyphs Qt
-// laid out for the row (QTextLine glyph runs), so coloured text sits exactly on Qt's own.
+// The KeyCanvas of a TColorMemo's viewport during its paint. The memo's own text is drawn with
+// the glyphs Qt laid out for the row (QTextLine glyph runs), so coloured text sits exactly on
+// Qt's own; a handler's text is laid out afresh in the memo's font.
 
 #include <QColor>
 #include <QFont>
@@ -19,6 +20,10 @@ class TColorMemo;
 QColor ToQColor(colmemo::TColor Color, const QPalette& Palette);
 colmemo::TColor ToTColor(const QColor& Color);
 
+// Text as it shows on Background: unchanged on a light background; on a dark one a colour too
+// dark to read is lightened, keeping its hue, to a contrast ratio of at least 4.5:1.
+QColor ReadableOn(const QColor& Text, const QColor& Background);
+
 class QtKeyCanvas final : public colmemo::KeyCanvas {
 public:
     QtKeyCanvas(QPainter& Painter, const TColorMemo& Memo, const QtEditView& View);
@@ -31,16 +36,21 @@ public:
     void SetBrushColor(colmemo::TColor Color) override { brushColor_ = Color; }
     bool Underline() const override { return underline_; }
     void SetUnderline(bool On) override { underline_ = On; }
-    void TextOut(colmemo::TPoint At, std::int32_t Pos, std::string_view Text) override;
+    void TextOut(colmemo::TPoint At, std::string_view Text) override;
+    void DrawMemoText(colmemo::TPoint At, std::int32_t Pos, std::string_view Text) override;
     std::int32_t TextWidth(std::string_view Text) const override;
 
     QPainter& Painter() { return painter_; }
 
 private:
+    QColor Pen() const;
+    QFont Font() const;
+
     QPainter& painter_;
     const TColorMemo& memo_;
     const QtEditView& view_;
     std::int32_t lineHeight_ = 0;
+    qreal ascent_ = 0;  // from a row's top to its baseline
     colmemo::TColor fontColor_ = 0;
     colmemo::TColor brushColor_ = 0;
     bool underline_ = false;

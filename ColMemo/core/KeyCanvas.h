@@ -34,10 +34,14 @@ public:
     virtual bool Underline() const = 0;
     virtual void SetUnderline(bool On) = 0;
 
-    // Draws Text, the characters of the memo from position Pos on, with its top-left corner
-    // At: glyphs in the font colour on an opaque background of the brush colour, placed as the
-    // edit control placed its own.
-    virtual void TextOut(TPoint At, std::int32_t Pos, std::string_view Text) = 0;
+    // Draws Text with its top-left corner At in the memo's font (underlined when Underline is
+    // set): glyphs in the font colour on an opaque background of the brush colour. This is what
+    // an OnDrawKey handler draws its own text with.
+    virtual void TextOut(TPoint At, std::string_view Text) = 0;
+    // Draws Text, the memo's own characters from position Pos on, in the colours of TextOut but
+    // with the glyphs placed exactly as the edit control placed its own; At is where the control
+    // reports Pos.
+    virtual void DrawMemoText(TPoint At, std::int32_t Pos, std::string_view Text) = 0;
     virtual std::int32_t TextWidth(std::string_view Text) const = 0;
 };
 

@@ -78,7 +78,10 @@ KeyPainter::Stretch KeyPainter::FindStretch(const EditView& View, std::int32_t L
     const std::int32_t first =
         CaretLineOnly ? View.LineFromChar(SelStart) : View.FirstVisibleLine();
     const std::int32_t count = CaretLineOnly ? 1 : View.LineCount() - first;
-    const std::int32_t reach = rules_.Count() > 0 ? rules_.Items(0).KeyMaxHeight - 1 : 0;
+    // Never below the first painted row: a KeyMaxHeight of 0 or less would otherwise start the
+    // scan past the stretch, and past the last row the scan would fall back to the whole text.
+    const std::int32_t reach =
+        rules_.Count() > 0 ? std::max(rules_.Items(0).KeyMaxHeight - 1, 0) : 0;
     const std::int32_t scanLine = first > 0 ? std::max(first - reach, 0) : 0;
 
     Stretch part;
@@ -315,7 +318,7 @@ void KeyPainter::DrawOneRow(KeyCanvas& Canvas, const MemoLook& Look, const Stret
 void KeyPainter::DrawText(KeyCanvas& Canvas, const Stretch& Part, TPoint At, std::int32_t Pos,
                           std::int32_t Count) {
     if (Count > 0) {
-        Canvas.TextOut(At, Pos, TextAt(Part, Pos, Count));
+        Canvas.DrawMemoText(At, Pos, TextAt(Part, Pos, Count));
     }
 }
 

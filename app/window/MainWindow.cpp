@@ -143,9 +143,7 @@ void TForm1::BuildControls() {
     labelFont.setBold(true);
     labelFont.setUnderline(true);
     Label1->setFont(labelFont);
-    QPalette labelPalette = Label1->palette();
-    labelPalette.setColor(QPalette::WindowText, Qt::blue);
-    Label1->setPalette(labelPalette);
+    Label1->setForegroundRole(QPalette::Link);  // the theme's link colour, readable on its own
     Label1->setCursor(Qt::BusyCursor);
     Label1->setToolTip("Check for Updates");
     Label1->setMinimumWidth(qMax(121, Label1->sizeHint().width()));
@@ -307,6 +305,7 @@ void TForm1::OpenParameter(const QString& path) {
             break;
         case FileKind::Page:
             LoadPaneFile(*output, path);
+            pageFile_ = path;
             ShowFileInCaption(path);
             saveFolder_ = FolderOf(path);
             proposedSaveName_ = NameOf(path);
@@ -440,6 +439,7 @@ void TForm1::WMDropFiles(const QString& path) {
             break;
         case FileKind::Page:
             LoadPaneFile(*output, path);
+            pageFile_ = path;
             EnableResultButtons();
             break;
         case FileKind::Other:
@@ -498,6 +498,7 @@ void TForm1::SaveBClick() {
         return;
     }
     WriteFileAtomically(LocalPath(*path), PaneSystemText(*output));
+    pageFile_ = *path;
     saveFolder_ = FolderOf(*path);
     proposedSaveName_ = *path;
     ShowFileInCaption(*path);
@@ -591,12 +592,18 @@ void TForm1::pPrintClick() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
+    ProposePrintFile(*printer_, PrintFileFor(pageFile_, places_.homeFolder));
     if (!dialogs_.Print(this, *printer_)) {
         return;
     }
-    const BusyCursor busy;
-    PrintRows(*printer_, DisplayedRows(*output), output->font(),
-              output->palette().color(QPalette::Text));
+    int printed = 0;
+    {
+        const BusyCursor busy;
+        printed = PrintRows(*printer_, DisplayedRows(*output), output->font());
+    }
+    if (printed == 0) {
+        dialogs_.Information(this, "Nothing was printed: the chosen pages lie past the last one.");
+    }
 }
 
 // --- Find and replace --------------------------------------------------------------------------

@@ -116,6 +116,8 @@ private:
     QString openFolder_;
     QString saveFolder_;
     QString proposedSaveName_;
+    // The file the result pane was last loaded from or saved to; empty while it is in none.
+    QString pageFile_;
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;
     bool shown_ = false;

@@ -59,9 +59,11 @@ void QtDialogs::Error(QWidget* parent, const QString& text) {
 bool QtDialogs::Print(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName("PrintDialog1");
-    // Every line of the page is printed, so the dialog offers no page range and no selection
-    // that the job would not honour.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The job prints the chosen pages, copies and order (PrintRows); it always prints the whole
+    // page, so the dialog offers no selection and no current page.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCollateCopies);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,7 +1,10 @@
 // Printing the result pane: through the print dialog into a PDF file, read back with pdftotext
 // (Debian package poppler-utils).
 
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -41,6 +44,46 @@ protected:
             }
         }
         return lines;
+    }
+
+    // The printed pages' first lines, page after page.
+    static QStringList FirstLines(const QString& pdfText) {
+        QStringList firsts;
+        for (const QString& page : pdfText.split(u'\f', Qt::SkipEmptyParts)) {
+            const QStringList lines = PrintedLines(page);
+            if (!lines.isEmpty()) {
+                firsts << lines.first();
+            }
+        }
+        return firsts;
+    }
+
+    // The darkest grey of the first printed page, rendered by pdftoppm.
+    static int DarkestGrey(const QString& pdf) {
+        const QString prefix = pdf + "-page";
+        QProcess pdftoppm;
+        pdftoppm.start("pdftoppm",
+                       {"-png", "-gray", "-r", "100", "-singlefile", "-f", "1", pdf, prefix});
+        EXPECT_TRUE(pdftoppm.waitForFinished()) << "pdftoppm (poppler-utils) is needed";
+        const QImage page(prefix + ".png");
+        EXPECT_FALSE(page.isNull());
+        int darkest = 255;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                darkest = std::min(darkest, qGray(page.pixel(x, y)));
+            }
+        }
+        return darkest;
+    }
+
+    // The top of each printed word, by its text.
+    static std::map<QString, double> WordTops(const QString& pdf) {
+        std::map<QString, double> tops;
+        const QRegularExpression word(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">(\w+)<)re");
+        for (const QRegularExpressionMatch& match : word.globalMatch(PdfText(pdf, {"-bbox"}))) {
+            tops[match.captured(2)] = match.captured(1).toDouble();
+        }
+        return tops;
     }
 
     // The rows the pane shows, each trimmed, as its own layout wrapped them on screen.
@@ -157,6 +200,110 @@ TEST_F(PrintTest, TabsStopAtMultiplesOfEightAverageCharacterWidths) {
     const double stop = lefts["z"][0] - lefts["a"][0];
     EXPECT_GT(stop, 35.0);
     EXPECT_LT(stop, 55.0);
+}
+
+// Whatever the screen's colours, the paper gets black text on white.
+TEST_F(PrintTest, ADarkScreenPalettePrintsBlackText) {
+    QPalette dark = form_->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    form_->setPalette(dark);
+    SetPage("<p>Light words on a dark pane</p>");
+    EXPECT_EQ(DarkestGrey(PrintToPdf("dark.pdf")), 0);
+}
+
+// The pages, copies and order chosen in the dialog, each page named by its first line.
+TEST_F(PrintTest, PrintsThePagesCopiesAndOrderChosen) {
+    QStringList lines;
+    for (int i = 0; i < 150; ++i) {
+        lines << QString("line %1").arg(i, 3, 10, QChar('0'));
+    }
+    SetPage(lines.join('\n'));
+    const QStringList all = FirstLines(PdfText(PrintToPdf("all.pdf")));
+    ASSERT_EQ(all.size(), 3) << "150 lines of 10 points take three A4 or Letter pages";
+    const QString p1 = all[0], p2 = all[1], p3 = all[2];
+
+    struct Case {
+        const char* name;
+        PageChoice choice;
+        QStringList pages;
+    };
+    QPageRanges twoToThree;
+    twoToThree.addRange(2, 3);
+    QPageRanges oneAndThree;
+    oneAndThree.addPage(1);
+    oneAndThree.addPage(3);
+    QPageRanges pastTheEnd;
+    pastTheEnd.addRange(3, 9);
+    const Case cases[] = {
+        {"pages 2 to 3", {twoToThree}, {p2, p3}},
+        {"pages 1 and 3", {oneAndThree}, {p1, p3}},
+        {"a range past the last page", {pastTheEnd}, {p3}},
+        {"two collated copies", {{}, 2, true}, {p1, p2, p3, p1, p2, p3}},
+        {"two copies, not collated", {{}, 2, false}, {p1, p1, p2, p2, p3, p3}},
+        {"last page first", {{}, 1, true, true}, {p3, p2, p1}},
+        {"pages 2 to 3, last first, twice", {twoToThree, 2, true, true}, {p3, p2, p3, p2}},
+    };
+    int job = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        dialogs_.printChoice = each.choice;
+        const QString pdf = PrintToPdf(QString("job%1.pdf").arg(++job));
+        EXPECT_EQ(FirstLines(PdfText(pdf)), each.pages);
+    }
+}
+
+TEST_F(PrintTest, PagesPastTheLastOneStartNoJobAndSaySo) {
+    SetPage("one short page");
+    QPageRanges pastTheEnd;
+    pastTheEnd.addRange(2, 4);
+    dialogs_.printChoice = {pastTheEnd};
+    EXPECT_FALSE(QFileInfo::exists(PrintToPdf("none.pdf")));
+    EXPECT_EQ(dialogs_.Texts(Kind::Information),
+              QStringList{"Nothing was printed: the chosen pages lie past the last one."});
+}
+
+// A line break typed inside a paragraph ends a row; it does not print a blank row after it.
+TEST_F(PrintTest, ALineBreakInsideAParagraphPrintsNoBlankRow) {
+    SetPage(QString("first") + QChar::LineSeparator + "second\nthird");
+    const QString pdf = PrintToPdf("break.pdf");
+    EXPECT_EQ(PrintedLines(PdfText(pdf)), QStringList({"first", "second", "third"}));
+    std::map<QString, double> tops = WordTops(pdf);
+    EXPECT_NEAR(tops["second"] - tops["first"], tops["third"] - tops["second"], 0.5)
+        << "the three rows are evenly spaced";
+}
+
+// Ligatures would turn "ff" into one glyph that reads back as U+FB00.
+TEST_F(PrintTest, TheTextReadsBackAsTyped) {
+    const QString text = "<body bgcolor=\"#ffffff\"> office staff fiddle flow waffle";
+    SetPage(text);
+    EXPECT_EQ(PrintedLines(PdfText(PrintToPdf("typed.pdf"))), QStringList{text});
+}
+
+TEST_F(PrintTest, PrintToFileProposesThePagesOwnName) {
+    SetPage("<p>unsaved</p>");
+    PrintToPdf("first.pdf");
+    Button(*form_, "Button1")->click();
+    dialogs_.fileAnswers = {Path("mypage")};
+    Button(*form_, "SaveB")->click();
+    PrintToPdf("second.pdf");
+    EXPECT_EQ(dialogs_.Texts(Kind::Print),
+              QStringList({places_.homeFolder + "page.pdf", Path("mypage.pdf")}));
+}
+
+TEST(PrintFileTest, IsThePagesNameWithPdfBesideIt) {
+    const struct {
+        QString page;
+        QString proposed;
+    } cases[] = {
+        {"", "/home/ann/page.pdf"},
+        {"/srv/site/index.html", "/srv/site/index.pdf"},
+        {"/srv/site/notes.v2.htm", "/srv/site/notes.v2.pdf"},
+        {"/srv/site/README", "/srv/site/README.pdf"},
+    };
+    for (const auto& [page, proposed] : cases) {
+        EXPECT_EQ(PrintFileFor(page, "/home/ann/"), proposed) << page.toStdString();
+    }
 }
 
 TEST_F(PrintTest, CancelledDialogPrintsNothing) {

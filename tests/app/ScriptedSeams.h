@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window/Dialogs.h"
+#include "app/window/PagePrinter.h"
 #include "app/window/Shell.h"
 
 namespace scribolt::testing {
@@ -26,6 +27,7 @@ public:
     std::deque<std::optional<QString>> fileAnswers;   // nothing means Cancel
     std::deque<bool> questionAnswers;                 // true means Yes
     std::deque<std::optional<QString>> printAnswers;  // a PDF file to print into; nothing: Cancel
+    PageChoice printChoice;                           // what every print dialog chooses
     std::vector<Shown> shown;
     int beeps = 0;
 
@@ -52,9 +54,10 @@ public:
         shown.push_back({Kind::Warning, text, {}});
     }
     void Error(QWidget*, const QString& text) override { shown.push_back({Kind::Error, text, {}}); }
-    // Chooses printing into a PDF file, as the print dialog offers it.
+    // Chooses printing into a PDF file, as the print dialog offers it, with the pages, copies
+    // and order of `printChoice`. Records the output file the dialog opened with as its text.
     bool Print(QWidget*, QPrinter& printer) override {
-        shown.push_back({Kind::Print, {}, {}});
+        shown.push_back({Kind::Print, printer.outputFileName(), {}});
         if (printAnswers.empty()) {
             ADD_FAILURE() << "unexpected print dialog";
             return false;
@@ -66,6 +69,13 @@ public:
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(*answer);
+        printer.setPageRanges(printChoice.ranges);
+        printer.setPrintRange(printChoice.ranges.isEmpty() ? QPrinter::AllPages
+                                                           : QPrinter::PageRange);
+        printer.setCopyCount(printChoice.copies);
+        printer.setCollateCopies(printChoice.collate);
+        printer.setPageOrder(printChoice.lastPageFirst ? QPrinter::LastPageFirst
+                                                       : QPrinter::FirstPageFirst);
         return true;
     }
     void Beep() override { ++beeps; }

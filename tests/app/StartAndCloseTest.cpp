@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 #include <QTest>
 
@@ -168,6 +169,33 @@ TEST_F(StartTest, AddressLabelOpensTheMakersSite) {
     QTest::mouseClick(form->findChild<QWidget*>("Label1"), Qt::LeftButton);
     ASSERT_EQ(shell_.opened.size(), 1u);
     EXPECT_EQ(shell_.opened[0], QUrl("http://www.quorvel.example"));
+}
+
+// The address reads as a link in the desktop's own colours, light or dark.
+TEST_F(StartTest, AddressLabelIsDrawnInThePalettesLinkColour) {
+    const QPalette original = QApplication::palette();
+    const struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{original};
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+    for (const QPalette& palette : {original, dark}) {
+        QApplication::setPalette(palette);
+        auto form = Start();
+        Show(*form);
+        const QImage label = form->findChild<QWidget*>("Label1")->grab().toImage();
+        const QColor link = palette.color(QPalette::Link);
+        bool found = false;
+        for (int y = 0; y < label.height() && !found; ++y) {
+            for (int x = 0; x < label.width() && !found; ++x) {
+                found = label.pixelColor(x, y) == link;
+            }
+        }
+        EXPECT_TRUE(found) << "no pixel in " << link.name().toStdString();
+    }
 }
 
 // --- Dropped files -----------------------------------------------------------------------------

@@ -84,7 +84,9 @@ public:
     }
     void CopyText(std::int32_t Pos, std::int32_t Count, char* Out) const override {
         std::memcpy(Out, text_.data() + Pos, static_cast<std::size_t>(Count));
+        Copied += Count;
     }
+    mutable std::int32_t Copied = 0;  // characters copied out, over all calls
     std::int32_t ClientBottom() const override { return clientBottom_; }
     std::int32_t SelStart() const override { return Start; }
     std::int32_t SelLength() const override { return Length; }
@@ -102,7 +104,7 @@ private:
     std::vector<Span> rows_;
 };
 
-// One TextOut as the canvas saw it.
+// One piece of text as the canvas saw it.
 struct DrawnText {
     TPoint At;
     std::int32_t Pos = 0;
@@ -130,8 +132,12 @@ public:
     void SetBrushColor(TColor Color) override { brush_ = Color; }
     bool Underline() const override { return underline_; }
     void SetUnderline(bool On) override { underline_ = On; }
-    void TextOut(TPoint At, std::int32_t Pos, std::string_view Text) override {
+    void DrawMemoText(TPoint At, std::int32_t Pos, std::string_view Text) override {
         Drawn.push_back({At, Pos, std::string(Text), font_, brush_, underline_});
+    }
+    // A handler's own text has no position in the memo.
+    void TextOut(TPoint At, std::string_view Text) override {
+        Drawn.push_back({At, -1, std::string(Text), font_, brush_, underline_});
     }
     std::int32_t TextWidth(std::string_view Text) const override {
         return static_cast<std::int32_t>(Text.size()) * kColumnWidth;

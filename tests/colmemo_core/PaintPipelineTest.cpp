@@ -196,6 +196,24 @@ TEST(PaintRangesTest, TouchingKeywordsReachOnDrawKeyAsOneCall) {
     EXPECT_THAT(paint.Canvas.Drawn, IsEmpty()) << "the handler draws in place of the memo";
 }
 
+// A handler draws text of its own choosing where it likes; the canvas takes both as given.
+TEST(PaintRangesTest, AHandlersTextOutDrawsItsOwnTextAtItsOwnPoint) {
+    Paint paint;
+    TColorRule& words = paint.Painter.ColorRules().Add();
+    words.KeyDrawingType = dtKeyShow;
+    words.PartWord = true;
+    words.SetKeywords({"AB;navy"});
+    paint.Painter.OnDrawKey = [](KeyCanvas& canvas, std::string_view, TRect rect, TColor) {
+        canvas.TextOut({rect.Left, rect.Top}, "end");
+        canvas.TextOut({rect.Right, rect.Bottom}, "!");
+    };
+    FakeEditView view("x AB y", 40, 160);
+    paint.Run(view);
+    EXPECT_THAT(paint.Canvas.Drawn,
+                ElementsAre(DrawnText{{16, 0}, -1, "end", clNavy, kWhite, false},
+                            DrawnText{{32, kRowHeight}, -1, "!", clNavy, kWhite, false}));
+}
+
 TEST(PaintRangesTest, AOneRowRangeEndingInCrLfIsDrawnWithoutIt) {
     Paint paint;
     paint.Painter.SetColorLimMax(1);
@@ -333,6 +351,44 @@ TEST(PaintCostTest, BuffersFollowTheRowsShownNotTheDocument) {
     paint.Run(view);
     EXPECT_EQ(paint.Canvas.Drawn.size(), 2u * 9);
 }
+
+// A reach of 0 or less scans from the caret's row itself, wherever that row is: the copy holds
+// that row (and the character before it), never the text above or below.
+struct NoReachCase {
+    std::string name;
+    std::int32_t keyMaxHeight;
+    std::int32_t caretRow;
+};
+
+class NoReachTest : public testing::TestWithParam<NoReachCase> {};
+
+TEST_P(NoReachTest, ACaretRowPaintCopiesOnlyThatRow) {
+    const NoReachCase& c = GetParam();
+    constexpr std::int32_t kRows = 2000;
+    constexpr std::int32_t kRowLength = 10;  // "<p>row</p>" and its CR LF
+    std::string text;
+    for (int row = 0; row < kRows; ++row) {
+        text += row + 1 < kRows ? "<p>row</p>\r\n" : "<p>row</p>";
+    }
+    Paint paint;
+    AddBeginEnd(paint.Painter, "<;>", clRed).KeyMaxHeight = c.keyMaxHeight;
+    FakeEditView view(text, 80, 10 * kRowHeight);
+    view.FirstVisible = c.caretRow - 5;
+    const std::int32_t rowStart = c.caretRow * (kRowLength + 2);
+    view.Select(rowStart + 4, 0);
+    view.Copied = 0;
+    paint.Run(view, kLook, true);
+    EXPECT_LE(view.Copied, kRowLength + 1);
+    EXPECT_THAT(paint.Canvas.Drawn, ElementsAre(Piece(0, 5, rowStart, "<p>", clRed),
+                                                Piece(6, 5, rowStart + 6, "</p>", clRed)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoReachTest,
+                         testing::Values(NoReachCase{"ZeroOnTheLastRow", 0, 1999},
+                                         NoReachCase{"NegativeOnTheLastRow", -7, 1999},
+                                         NoReachCase{"ZeroInTheMiddle", 0, 1000},
+                                         NoReachCase{"NegativeInTheMiddle", -7, 1000}),
+                         RowName{});
 
 TEST(PaintCostTest, TheTextBufferGrowsWithSlackForALongStretch) {
     Paint paint;
