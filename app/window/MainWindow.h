@@ -53,15 +53,17 @@ private:
     void FormCreate(const QStringList& parameters);
     void OpenParameter(const QString& path);
     void FormActivate();
-    void FormClose();
+    bool FormClose();
+    bool SaveBeforeExit();
     void WMDropFiles(const QString& path);
     void Label1Click();
 
     void Button1Click();
     void OpenFClick();
-    void SaveBClick();
+    bool SaveBClick();
     void bCopyClick();
     void PreviewClick();
+    void PreviewFailed();
     void SaveClose();
 
     // The result pane's context menu, PopupMenu1.

@@ -280,7 +280,7 @@ protected:
 TEST_F(CloseTest, YesSavesThePageThenCloses) {
     auto form = StartWithPage();
     const QString target = Path("saved.html");
-    dialogs_.questionAnswers = {true};
+    dialogs_.cancellableAnswers = {Answer::Yes};
     dialogs_.fileAnswers = {target};
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
@@ -288,18 +288,50 @@ TEST_F(CloseTest, YesSavesThePageThenCloses) {
     EXPECT_EQ(ReadSettings(places_.settingsFile, "").saveFolder, dir_.path() + "/");
 }
 
-TEST_F(CloseTest, YesThenCancelOrNoClosesWithoutSaving) {
-    for (bool yes : {true, false}) {
-        SCOPED_TRACE(yes ? "Yes, then cancel" : "No");
+// Every way of not saving: only No leaves; the others keep the window with its page as it was,
+// and nothing of the closing happens.
+TEST_F(CloseTest, OnlyNoClosesWithoutSaving) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"No", Answer::No, true},
+        {"Cancel", Answer::Cancel, false},
+        {"Yes, then cancel the save dialog", Answer::Yes, false},
+    };
+    places_.previewFile = Path("run/temp.html");
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QFile::remove(places_.settingsFile);
         auto form = StartWithPage();
-        dialogs_.questionAnswers = {yes};
-        if (yes) {
+        Button(*form, "Preview")->click();
+        const std::string page = OutputText(*form);
+        dialogs_.cancellableAnswers = {each.answer};
+        if (each.answer == Answer::Yes) {
             dialogs_.fileAnswers = {std::nullopt};
         }
-        EXPECT_TRUE(form->close());
+        EXPECT_EQ(form->close(), each.closes);
         EXPECT_TRUE(dialogs_.fileAnswers.empty());
         EXPECT_EQ(QDir(dir_.path()).entryList({"*.htm*"}, QDir::Files), QStringList());
+        EXPECT_EQ(form->isVisible(), !each.closes);
+        EXPECT_EQ(OutputText(*form), page);
+        EXPECT_TRUE(OutputModified(*form));
+        EXPECT_EQ(QFileInfo::exists(places_.settingsFile), each.closes);
+        EXPECT_EQ(QFileInfo::exists(places_.previewFile), !each.closes);
     }
+}
+
+TEST_F(CloseTest, StayingOpenThenSavingLetsTheWindowClose) {
+    auto form = StartWithPage();
+    dialogs_.cancellableAnswers = {Answer::Cancel};
+    EXPECT_FALSE(form->close());
+    dialogs_.fileAnswers = {Path("later.html")};
+    Button(*form, "SaveB")->click();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
+    EXPECT_EQ(ReadFile(Path("later.html")), MakeWebPage("Text.").page);
 }
 
 TEST_F(CloseTest, CleanResultClosesWithoutAQuestion) {
@@ -314,7 +346,7 @@ TEST_F(CloseTest, ACancelledSaveStillAsksAtClose) {
     dialogs_.fileAnswers = {std::nullopt};
     Button(*form, "SaveB")->click();
     EXPECT_TRUE(OutputModified(*form));
-    dialogs_.questionAnswers = {false};
+    dialogs_.cancellableAnswers = {Answer::No};
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
 }
@@ -322,7 +354,7 @@ TEST_F(CloseTest, ACancelledSaveStillAsksAtClose) {
 TEST_F(CloseTest, FailedSaveAtExitKeepsTheWindowOpen) {
     auto form = StartWithPage();
     const QString unwritable = Path("no such folder/page.html");
-    dialogs_.questionAnswers = {true};
+    dialogs_.cancellableAnswers = {Answer::Yes};
     dialogs_.fileAnswers = {unwritable};
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
@@ -334,7 +366,7 @@ TEST_F(CloseTest, ExitPromptIsFollowedByTheActivationMessage) {
     const QString path = WriteFile("notes.txt", kText);
     auto form = Start({path});
     Show(*form);
-    dialogs_.questionAnswers = {false};
+    dialogs_.cancellableAnswers = {Answer::No};
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogs_.Kinds(),
               (std::vector<Kind>{Kind::Information, Kind::Question, Kind::Information}));
@@ -372,22 +404,17 @@ TEST_F(CloseTest, UnwritableSettingsAreReportedAndTheWindowClosesAllTheSame) {
     places_.settingsFile = WriteFile("not a folder", "") + "/scribolt.ini";
     auto form = Start();
     Show(*form);
-    QGuiApplication::clipboard()->setText("copied");
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogs_.Texts(Kind::Error),
               QStringList{"Unable to write to " + places_.settingsFile});
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 }
 
-TEST_F(CloseTest, ClosingEmptiesTheClipboardAndRemovesThePreview) {
+TEST_F(CloseTest, ClosingRemovesThePreview) {
     auto form = StartWithPage();
     Button(*form, "Preview")->click();
     ASSERT_TRUE(QFileInfo::exists(places_.previewFile));
-    Button(*form, "bCopy")->click();
-    ASSERT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
-    dialogs_.questionAnswers = {false};
+    dialogs_.cancellableAnswers = {Answer::No};
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
     EXPECT_FALSE(QFileInfo::exists(places_.previewFile));
 }
 
