@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -54,6 +55,25 @@ TEST_F(StartTest, SettingsGivePlaceSizeAndFolders) {
     Button(*form, "OpenF")->click();
     ASSERT_EQ(dialogs_.Requests(Kind::Open).size(), 1u);
     EXPECT_EQ(dialogs_.Requests(Kind::Open)[0].folder, "/srv/in/");
+}
+
+// A damaged settings file neither grows the window beyond the screen nor hides it, and the
+// window writes sane values back.
+TEST_F(StartTest, WindowValuesBeyondTheScreenGiveTheDefaults) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    WriteFile("scribolt.ini",
+              "[window]\nleft=-2147483648\ntop=-2147483648\nwidth=2147483647\n"
+              "height=2147483647\n");
+    auto form = Start();
+    Show(*form);
+    EXPECT_EQ(form->pos(), QPoint(100, 100));
+    EXPECT_LE(form->width(), screen.width());
+    EXPECT_LE(form->height(), screen.height());
+    EXPECT_TRUE(form->close());
+    const Settings written = ReadSettings(places_.settingsFile, "");
+    EXPECT_EQ(QPoint(written.left, written.top), QPoint(100, 100));
+    EXPECT_LE(written.width, screen.width());
+    EXPECT_LE(written.height, screen.height());
 }
 
 TEST_F(StartTest, TextFileParameterIsConvertedBeforeTheFirstShow) {
