@@ -3,7 +3,7 @@
 # CMakePresets.json (dev by default; CI uses ci, which makes warnings errors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/ensure-packages.sh" chromium poppler-utils
+"$root/scripts/ensure-packages.sh" chromium poppler-utils xvfb xauth
 build="$root/build"
 cmake --preset "${SCRIBOLT_PRESET:-dev}" -S "$root" >/dev/null
 cmake --build "$build"

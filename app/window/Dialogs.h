@@ -16,6 +16,9 @@ struct FileDialogRequest {
     QStringList filters;   // "Name (*.ext)" entries, the first selected
 };
 
+// The answer to a question that can also be cancelled.
+enum class Answer { Yes, No, Cancel };
+
 // Every modal dialog and message box of the window. The real one shows Qt's dialogs; tests answer
 // them from a script, so no test ever blocks on a modal loop.
 class Dialogs {
@@ -32,6 +35,8 @@ public:
 
     // A Yes/No question; true for Yes.
     virtual bool Question(QWidget* parent, const QString& text, bool yesIsDefault) = 0;
+    // A Yes/No/Cancel question, Yes the default; Escape and the box's close button mean Cancel.
+    virtual Answer QuestionWithCancel(QWidget* parent, const QString& text) = 0;
     virtual void Information(QWidget* parent, const QString& text) = 0;
     virtual void Warning(QWidget* parent, const QString& text) = 0;
     // The error box that shows a failed operation's message.

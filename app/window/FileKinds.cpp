@@ -1,5 +1,6 @@
 #include "app/window/FileKinds.h"
 
+#include <QMimeDatabase>
 #include <QStringList>
 
 namespace scribolt {
@@ -21,6 +22,17 @@ FileKind KindOf(const QString& path) {
     }
     if (pageExtensions.contains(extension)) {
         return FileKind::Page;
+    }
+    // The desktop offers the program for every kind of plain text (Markdown, CSV, source code),
+    // as kinds of text/plain; those open as text files too. Judged by the extension alone, like
+    // the lists above; XML formats such as XHTML or SVG are not plain text to a user.
+    if (extension.isEmpty()) {
+        return FileKind::Other;
+    }
+    static const QMimeDatabase mimeTypes;
+    const QMimeType type = mimeTypes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (type.name().startsWith("text/") && type.inherits("text/plain")) {
+        return FileKind::Text;
     }
     return FileKind::Other;
 }

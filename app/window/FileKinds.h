@@ -11,6 +11,8 @@ enum class FileKind { Text, Page, Other };
 // The part from the last "." on, provided no "/" follows it, in lower case; empty when none.
 QString ExtensionOf(const QString& path);
 
+// Text for ".txt", ".asc", ".ini", ".log" and any other extension the desktop knows as a kind of
+// plain text (".md", ".csv", ".c"); Page for ".htm", ".html", ".shtml"; in any case of letters.
 FileKind KindOf(const QString& path);
 
 // The path up to and including its last "/"; empty when it has none.

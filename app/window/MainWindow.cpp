@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextDocument>
@@ -30,6 +31,7 @@
 #include "app/window/PagePrinter.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/PaneText.h"
+#include "app/window/PreviewFile.h"
 #include "app/window/ReplaceDialog.h"
 #include "app/window/Settings.h"
 #include "app/window/Shell.h"
@@ -278,7 +280,12 @@ void TForm1::AddShortcuts() {
 // --- Start-up, activation, shutdown ------------------------------------------------------------
 
 void TForm1::FormCreate(const QStringList& parameters) {
-    const Settings settings = ReadSettings(places_.settingsFile, places_.homeFolder);
+    QList<QRect> screens;
+    for (const QScreen* each : QGuiApplication::screens()) {
+        screens << each->availableGeometry();
+    }
+    const Settings settings =
+        FitToScreens(ReadSettings(places_.settingsFile, places_.homeFolder), screens);
     move(settings.left, settings.top);
     resize(settings.width, settings.height);
     openFolder_ = settings.openFolder;
@@ -339,17 +346,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // A failed save from the exit prompt keeps the window open, so the page is not lost.
-    event->setAccepted(Guard([this] { FormClose(); }));
+    bool closes = false;
+    Guard([this, &closes] { closes = FormClose(); });
+    event->setAccepted(closes);
 }
 
-void TForm1::FormClose() {
-    if (output->document()->isModified()) {
-        const bool save = dialogs_.Question(this, "Save, then Exit?", true);
-        FormActivate();
-        if (save) {
-            SaveBClick();
-        }
+// False when the window stays open: the user cancelled at the exit prompt or in its save dialog,
+// or the save failed, so the page is not lost.
+bool TForm1::FormClose() {
+    if (output->document()->isModified() && !SaveBeforeExit()) {
+        return false;
     }
     if (QFile::exists(places_.previewFile)) {
         QFile::remove(places_.previewFile);
@@ -359,7 +365,27 @@ void TForm1::FormClose() {
     if (IsNormalState(windowState())) {
         Guard([this] { SaveSettings(); });
     }
-    QGuiApplication::clipboard()->clear();
+    // Only a page of ours is taken away: what another program put there stays.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->ownsClipboard()) {
+        clipboard->clear();
+    }
+    return true;
+}
+
+// True when closing goes on: the page was saved, or the user chose not to save it.
+bool TForm1::SaveBeforeExit() {
+    const Answer answer = dialogs_.QuestionWithCancel(this, "Save, then Exit?");
+    FormActivate();
+    switch (answer) {
+        case Answer::Yes:
+            return SaveBClick();
+        case Answer::No:
+            return true;
+        case Answer::Cancel:
+            break;
+    }
+    return false;
 }
 
 void TForm1::SaveSettings() {
@@ -451,7 +477,7 @@ void TForm1::WMDropFiles(const QString& path) {
 }
 
 void TForm1::Label1Click() {
-    shell_.Open(QUrl("http://" + kAddress));
+    shell_.Open(QUrl("http://" + kAddress), this, {});
 }
 
 // --- The conversion and the result buttons -----------------------------------------------------
@@ -492,10 +518,11 @@ void TForm1::OpenFClick() {
     ShowFileInCaption(*path);
 }
 
-void TForm1::SaveBClick() {
+// True when the page was saved.
+bool TForm1::SaveBClick() {
     const std::optional<QString> path = AskSavePath();
     if (!path) {
-        return;
+        return false;
     }
     WriteFileAtomically(LocalPath(*path), PaneSystemText(*output));
     pageFile_ = *path;
@@ -503,6 +530,7 @@ void TForm1::SaveBClick() {
     proposedSaveName_ = *path;
     ShowFileInCaption(*path);
     SaveClose();
+    return true;
 }
 
 // The save dialog's answer with the default extension added. Replacing an existing file needs
@@ -533,13 +561,15 @@ void TForm1::bCopyClick() {
     QGuiApplication::clipboard()->setText(PaneText(*output));
 }
 
+// The browser starts on its own; a failure to start it is reported when it is known.
 void TForm1::PreviewClick() {
-    QDir().mkpath(FolderOf(places_.previewFile));
-    WriteFileAtomically(LocalPath(places_.previewFile), PaneSystemText(*output));
-    if (!shell_.Open(QUrl::fromLocalFile(places_.previewFile))) {
-        dialogs_.Warning(this, "Browser not Found.\nPreview Impossible.");
-        FormActivate();
-    }
+    WritePreviewFile(places_.previewFile, PaneSystemText(*output));
+    shell_.Open(QUrl::fromLocalFile(places_.previewFile), this, [this] { PreviewFailed(); });
+}
+
+void TForm1::PreviewFailed() {
+    dialogs_.Warning(this, "Browser not Found.\nPreview Impossible.");
+    FormActivate();
 }
 
 // --- The result pane's context menu -------------------------------------------------------------

@@ -54,16 +54,18 @@ private:
     void FormCreate(const QStringList& parameters);  // start-up: settings, first parameter
     void OpenParameter(const QString& path);
     void FormActivate();                    // the "… Open as Web Page." message
-    void FormClose();                       // "Save, then Exit?", settings, clipboard
+    bool FormClose();                       // "Save, then Exit?", settings, clipboard
+    bool SaveBeforeExit();                  // Yes at "Save, then Exit?"
     void WMDropFiles(const QString& path);  // a file dropped on the window
     void Label1Click();                     // the maker's address label
 
-    void Button1Click();  // "Make &Web Page": the conversion
-    void OpenFClick();    // "Open &File"
-    void SaveBClick();    // "&Save Result"
-    void bCopyClick();    // "&Copy Result"
-    void PreviewClick();  // "Preview" in the web browser
-    void SaveClose();     // the save dialog closed after a save
+    void Button1Click();   // "Make &Web Page": the conversion
+    void OpenFClick();     // "Open &File"
+    bool SaveBClick();     // "&Save Result"; true when the page was saved
+    void bCopyClick();     // "&Copy Result"
+    void PreviewClick();   // "Preview" in the web browser
+    void PreviewFailed();  // the browser could not show the preview
+    void SaveClose();      // the save dialog closed after a save
 
     // The result pane's context menu, PopupMenu1: most items are rows of the menu's table; these
     // have logic of their own.

@@ -1,27 +1,43 @@
 #include "app/window/Places.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "app/window/FileKinds.h"
+#include "app/window/PaneText.h"
 
 namespace scribolt {
+
+bool IsPrivateFolder(const QString& folder) {
+    struct stat info {};
+    const std::string path = LocalPath(folder);
+    return !folder.isEmpty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+           ::access(path.c_str(), W_OK) == 0;
+}
 
 Places ChoosePlaces(const QString& programPath) {
     Places places;
     places.programPath = programPath;
     places.homeFolder = QDir::homePath() + u'/';
     const QString programFolder = FolderOf(programPath);
-    if (!programFolder.isEmpty() && QFileInfo(programFolder).isWritable()) {
+    if (IsPrivateFolder(programFolder)) {
         places.settingsFile = programFolder + "scribolt.ini";
         places.previewFile = programFolder + "temp.html";
-    } else {
-        places.settingsFile =
-            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/scribolt.ini";
-        places.previewFile = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-                             "/scribolt/temp.html";
+        return places;
     }
+    places.settingsFile =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/scribolt.ini";
+    // Qt gives no runtime folder when the one it finds is not the user's own and private; the
+    // user's cache folder in the home folder is the next private place.
+    QString previewFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    previewFolder = previewFolder.isEmpty()
+                        ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                        : previewFolder;
+    places.previewFile = previewFolder + "/scribolt/temp.html";
     return places;
 }
 

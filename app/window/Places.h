@@ -12,10 +12,15 @@ struct Places {
     QString homeFolder;    // where both file dialogs start by default, ending in "/"
 };
 
-// The settings and preview files live beside the program when its folder is writable (a copy
-// unpacked or built somewhere of the user's own). An installed program's folder is not, so the
-// settings go to the user's config folder and the preview file to a private per-user runtime
-// folder: never a fixed name in a shared, world-writable folder that another user could plant.
+// True for a folder the user owns and may write, and that neither its group nor others may write:
+// no one else can plant or replace a file in it.
+bool IsPrivateFolder(const QString& folder);
+
+// The settings and preview files live beside the program when its folder is private (a copy
+// unpacked or built somewhere of the user's own). An installed program's folder, or one that
+// others may write, is not, so the settings go to the user's config folder and the preview file
+// to a private per-user runtime folder: never a fixed name in a folder where another user could
+// plant a link or a file of their own.
 Places ChoosePlaces(const QString& programPath);
 
 }  // namespace scribolt

@@ -44,6 +44,20 @@ bool QtDialogs::Question(QWidget* parent, const QString& text, bool yesIsDefault
                                  defaultButton) == QMessageBox::Yes;
 }
 
+Answer QtDialogs::QuestionWithCancel(QWidget* parent, const QString& text) {
+    // With a Cancel button, QMessageBox makes it the answer of Escape and of the close button.
+    switch (QMessageBox::question(parent, kTitle, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
 void QtDialogs::Information(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, kTitle, text);
 }

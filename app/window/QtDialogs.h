@@ -10,6 +10,7 @@ public:
     std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override;
     bool Question(QWidget* parent, const QString& text, bool yesIsDefault) override;
+    Answer QuestionWithCancel(QWidget* parent, const QString& text) override;
     void Information(QWidget* parent, const QString& text) override;
     void Warning(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;

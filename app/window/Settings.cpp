@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <algorithm>
 
 #include "convert/FileError.h"
 
@@ -22,7 +23,43 @@ QString ReadFolder(const QSettings& ini, const QString& key, const QString& defa
     return value.isEmpty() ? defaultFolder : value;
 }
 
+// How much of the title bar must show for a pointer to grab it, with some room for the buttons.
+constexpr int kTitleBarReach = 48;
+
+bool TitleBarReachable(const Settings& settings, const QRect& screen) {
+    return settings.top >= screen.top() && settings.top <= screen.bottom() - kTitleBarReach &&
+           qint64(settings.left) + settings.width >= qint64(screen.left()) + kTitleBarReach &&
+           settings.left <= screen.right() - kTitleBarReach;
+}
+
+bool SizeFits(const Settings& settings, const QRect& screen) {
+    return settings.width > 0 && settings.height > 0 && settings.width <= screen.width() &&
+           settings.height <= screen.height();
+}
+
 }  // namespace
+
+Settings FitToScreens(Settings settings, const QList<QRect>& screens) {
+    if (screens.isEmpty()) {
+        return settings;
+    }
+    const Settings defaults;
+    const QPoint place(settings.left, settings.top);
+    const auto holdsPlace = [&place](const QRect& screen) { return screen.contains(place); };
+    const auto placed = std::find_if(screens.begin(), screens.end(), holdsPlace);
+    if (!SizeFits(settings, placed == screens.end() ? screens.constFirst() : *placed)) {
+        settings.width = defaults.width;
+        settings.height = defaults.height;
+    }
+    const auto reachable = [&settings](const QRect& screen) {
+        return TitleBarReachable(settings, screen);
+    };
+    if (std::none_of(screens.begin(), screens.end(), reachable)) {
+        settings.left = defaults.left;
+        settings.top = defaults.top;
+    }
+    return settings;
+}
 
 Settings ReadSettings(const QString& file, const QString& defaultFolder) {
     const QSettings ini(file, QSettings::IniFormat);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 
 namespace scribolt {
@@ -18,6 +20,12 @@ struct Settings {
 
 // Reads the file; both folders default to `defaultFolder`. A missing file gives all defaults.
 Settings ReadSettings(const QString& file, const QString& defaultFolder);
+
+// The window values limited to the screens, given as the areas they leave to windows. A place is
+// kept when some screen shows the window's top edge far enough to grab its title bar; a size when
+// it fits that screen. Values outside take the defaults, so that a damaged file can neither hide
+// the window nor grow it beyond the screen.
+Settings FitToScreens(Settings settings, const QList<QRect>& screens);
 
 // Writes every value; throws FileError "Unable to write to %s" when the file cannot be written.
 void WriteSettings(const QString& file, const Settings& settings);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
 class QUrl;
 
 namespace scribolt {
@@ -9,8 +12,10 @@ class Shell {
 public:
     virtual ~Shell() = default;
 
-    // True when the desktop started something for the address.
-    virtual bool Open(const QUrl& url) = 0;
+    // Starts the desktop's default action for the address and returns at once. When nothing could
+    // be started for it, `onFailure` runs later on this thread, unless `context` is gone by then.
+    // An empty `onFailure` leaves the outcome unexamined.
+    virtual void Open(const QUrl& url, QObject* context, std::function<void()> onFailure) = 0;
 };
 
 }  // namespace scribolt

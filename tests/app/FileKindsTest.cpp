@@ -24,19 +24,23 @@ TEST_P(FileKinds, ByExtensionInAnyCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FileKinds,
-    ::testing::Values(KindCase{"txt", "/home/u/notes.txt", FileKind::Text},
-                      KindCase{"upperCaseTxt", "/home/u/NOTES.TXT", FileKind::Text},
-                      KindCase{"asc", "a.asc", FileKind::Text},
-                      KindCase{"ini", "a.Ini", FileKind::Text},
-                      KindCase{"log", "a.log", FileKind::Text},
-                      KindCase{"htm", "a.htm", FileKind::Page},
-                      KindCase{"mixedCaseHtml", "/srv/Page.HTML", FileKind::Page},
-                      KindCase{"shtml", "a.shtml", FileKind::Page},
-                      KindCase{"doubleExtension", "notes.txt.gz", FileKind::Other},
-                      KindCase{"doc", "letter.doc", FileKind::Other},
-                      KindCase{"noExtension", "README", FileKind::Other},
-                      KindCase{"dotInFolderOnly", "/home/u/site.txt/README", FileKind::Other},
-                      KindCase{"empty", "", FileKind::Other}),
+    ::testing::Values(
+        KindCase{"txt", "/home/u/notes.txt", FileKind::Text},
+        KindCase{"upperCaseTxt", "/home/u/NOTES.TXT", FileKind::Text},
+        KindCase{"asc", "a.asc", FileKind::Text}, KindCase{"ini", "a.Ini", FileKind::Text},
+        KindCase{"log", "a.log", FileKind::Text}, KindCase{"htm", "a.htm", FileKind::Page},
+        KindCase{"mixedCaseHtml", "/srv/Page.HTML", FileKind::Page},
+        KindCase{"shtml", "a.shtml", FileKind::Page},
+        KindCase{"markdown", "/home/u/README.md", FileKind::Text},
+        KindCase{"csv", "table.CSV", FileKind::Text}, KindCase{"cSource", "main.c", FileKind::Text},
+        KindCase{"xhtml", "page.xhtml", FileKind::Other},
+        KindCase{"svg", "picture.svg", FileKind::Other},
+        KindCase{"pdf", "paper.pdf", FileKind::Other},
+        KindCase{"doubleExtension", "notes.txt.gz", FileKind::Other},
+        KindCase{"doc", "letter.doc", FileKind::Other},
+        KindCase{"noExtension", "README", FileKind::Other},
+        KindCase{"dotInFolderOnly", "/home/u/site.txt/README", FileKind::Other},
+        KindCase{"empty", "", FileKind::Other}),
     [](const auto& row) { return row.param.name; });
 
 TEST(FileKindsPaths, FolderIsUpToTheLastSlash) {

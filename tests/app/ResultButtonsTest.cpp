@@ -210,6 +210,7 @@ TEST_F(ResultButtonsTest, FailingShellShowsTheBrowserWarning) {
     Convert("No browser.");
     shell_.succeeds = false;
     Button(*form_, "Preview")->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs_.Texts(Kind::Warning),
               QStringList{"Browser not Found.\nPreview Impossible."});
 }
@@ -232,6 +233,7 @@ TEST_F(ActivationTest, BrowserWarningIsFollowedByTheActivationMessage) {
     Show(*form);
     shell_.succeeds = false;
     Button(*form, "Preview")->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs_.Kinds(),
               (std::vector<Kind>{Kind::Information, Kind::Warning, Kind::Information}));
     EXPECT_EQ(dialogs_.Texts(Kind::Information).last(), path + " Open as Web Page.");

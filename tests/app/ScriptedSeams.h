@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QPrinter>
 #include <QUrl>
 #include <deque>
@@ -26,6 +27,7 @@ public:
 
     std::deque<std::optional<QString>> fileAnswers;   // nothing means Cancel
     std::deque<bool> questionAnswers;                 // true means Yes
+    std::deque<Answer> cancellableAnswers;            // Yes/No/Cancel questions
     std::deque<std::optional<QString>> printAnswers;  // a PDF file to print into; nothing: Cancel
     PageChoice printChoice;                           // what every print dialog chooses
     std::vector<Shown> shown;
@@ -45,6 +47,16 @@ public:
         }
         const bool answer = questionAnswers.front();
         questionAnswers.pop_front();
+        return answer;
+    }
+    Answer QuestionWithCancel(QWidget*, const QString& text) override {
+        shown.push_back({Kind::Question, text, {}});
+        if (cancellableAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return Answer::Cancel;
+        }
+        const Answer answer = cancellableAnswers.front();
+        cancellableAnswers.pop_front();
         return answer;
     }
     void Information(QWidget*, const QString& text) override {
@@ -109,25 +121,29 @@ public:
 private:
     std::optional<QString> FileAnswer(Kind kind, const FileDialogRequest& request) {
         shown.push_back({kind, {}, request});
+        std::optional<QString> answer;
         if (fileAnswers.empty()) {
             ADD_FAILURE() << "unexpected file dialog";
-            return std::nullopt;
+            return answer;
         }
-        std::optional<QString> answer = fileAnswers.front();
+        answer.swap(fileAnswers.front());
         fileAnswers.pop_front();
         return answer;
     }
 };
 
-// Records what the window asked the desktop to open; answers with `succeeds`.
+// Records what the window asked the desktop to open. Unless `succeeds`, it reports the failure
+// later from the event loop, as a launcher that exits with an error does.
 class FakeShell final : public Shell {
 public:
     bool succeeds = true;
     std::vector<QUrl> opened;
 
-    bool Open(const QUrl& url) override {
+    void Open(const QUrl& url, QObject* context, std::function<void()> onFailure) override {
         opened.push_back(url);
-        return succeeds;
+        if (!succeeds && onFailure) {
+            QMetaObject::invokeMethod(context, std::move(onFailure), Qt::QueuedConnection);
+        }
     }
 };
 

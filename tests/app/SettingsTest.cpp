@@ -66,6 +66,48 @@ TEST_F(SettingsFile, WindowValuesThatAreNotWholeNumbersGiveTheDefaults) {
     EXPECT_EQ(settings.saveFolder, "/home/u/");
 }
 
+// Two screens side by side, each less its panel at the top.
+TEST(FitToScreens, KeepsWhatShowsAndGivesTheDefaultsForTheRest) {
+    const QList<QRect> screens{{0, 24, 1280, 1000}, {1280, 24, 1920, 1056}};
+    struct Case {
+        const char* name;
+        QRect given;     // left, top, width, height
+        QRect expected;  // the same, or with defaults in place
+    };
+    const Case cases[] = {
+        {"fits", {30, 40, 700, 500}, {30, 40, 700, 500}},
+        {"on the second screen, larger than the first",
+         {1300, 30, 1800, 1000},
+         {1300, 30, 1800, 1000}},
+        {"partly off the right edge, title bar in reach",
+         {1100, 100, 600, 300},
+         {1100, 100, 600, 300}},
+        {"whole screen", {0, 24, 1280, 1000}, {0, 24, 1280, 1000}},
+        {"largest whole number", {100, 100, 2147483647, 2147483647}, {100, 100, 509, 165}},
+        {"wider than its screen", {30, 40, 1300, 500}, {30, 40, 509, 165}},
+        {"no size", {30, 40, 0, 0}, {30, 40, 509, 165}},
+        {"negative size", {30, 40, -640, -480}, {30, 40, 509, 165}},
+        {"title bar above the screens", {30, -2147483647 - 1, 700, 500}, {100, 100, 700, 500}},
+        {"title bar under the panel", {30, 10, 700, 500}, {100, 100, 700, 500}},
+        {"title bar below the screens", {30, 1070, 700, 500}, {100, 100, 700, 500}},
+        {"left of the screens", {-2147483647 - 1, 40, 700, 500}, {100, 100, 700, 500}},
+        {"only its right corner on screen", {-690, 40, 700, 500}, {100, 100, 700, 500}},
+        {"right of the screens", {3200, 40, 700, 500}, {100, 100, 700, 500}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Settings given;
+        given.left = each.given.x();
+        given.top = each.given.y();
+        given.width = each.given.width();
+        given.height = each.given.height();
+        given.openFolder = "/in/";
+        const Settings fitted = FitToScreens(given, screens);
+        EXPECT_EQ(QRect(fitted.left, fitted.top, fitted.width, fitted.height), each.expected);
+        EXPECT_EQ(fitted.openFolder, "/in/");
+    }
+}
+
 TEST_F(SettingsFile, UnwritableLocationThrowsUnableToWrite) {
     // A path below a regular file cannot be created, not even by root.
     WriteIni("");

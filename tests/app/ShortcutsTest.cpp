@@ -122,7 +122,7 @@ TEST_F(ShortcutsTest, F3FindsTheNextHitWithTheDialogsTexts) {
 TEST_F(ShortcutsTest, CtrlQTakesTheCloseButtonsPath) {
     output_->setPlainText("edited page");
     output_->document()->setModified(true);
-    dialogs_.questionAnswers = {false};
+    dialogs_.cancellableAnswers = {Answer::No};
     Press(output_, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
     EXPECT_FALSE(form_->isVisible());

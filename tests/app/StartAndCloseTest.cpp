@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -55,6 +56,25 @@ TEST_F(StartTest, SettingsGivePlaceSizeAndFolders) {
     Button(*form, "OpenF")->click();
     ASSERT_EQ(dialogs_.Requests(Kind::Open).size(), 1u);
     EXPECT_EQ(dialogs_.Requests(Kind::Open)[0].folder, "/srv/in/");
+}
+
+// A damaged settings file neither grows the window beyond the screen nor hides it, and the
+// window writes sane values back.
+TEST_F(StartTest, WindowValuesBeyondTheScreenGiveTheDefaults) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    WriteFile("scribolt.ini",
+              "[window]\nleft=-2147483648\ntop=-2147483648\nwidth=2147483647\n"
+              "height=2147483647\n");
+    auto form = Start();
+    Show(*form);
+    EXPECT_EQ(form->pos(), QPoint(100, 100));
+    EXPECT_LE(form->width(), screen.width());
+    EXPECT_LE(form->height(), screen.height());
+    EXPECT_TRUE(form->close());
+    const Settings written = ReadSettings(places_.settingsFile, "");
+    EXPECT_EQ(QPoint(written.left, written.top), QPoint(100, 100));
+    EXPECT_LE(written.width, screen.width());
+    EXPECT_LE(written.height, screen.height());
 }
 
 TEST_F(StartTest, TextFileParameterIsConvertedBeforeTheFirstShow) {
@@ -308,7 +328,7 @@ protected:
 TEST_F(CloseTest, YesSavesThePageThenCloses) {
     auto form = StartWithPage();
     const QString target = Path("saved.html");
-    dialogs_.questionAnswers = {true};
+    dialogs_.cancellableAnswers = {Answer::Yes};
     dialogs_.fileAnswers = {target};
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
@@ -316,18 +336,50 @@ TEST_F(CloseTest, YesSavesThePageThenCloses) {
     EXPECT_EQ(ReadSettings(places_.settingsFile, "").saveFolder, dir_.path() + "/");
 }
 
-TEST_F(CloseTest, YesThenCancelOrNoClosesWithoutSaving) {
-    for (bool yes : {true, false}) {
-        SCOPED_TRACE(yes ? "Yes, then cancel" : "No");
+// Every way of not saving: only No leaves; the others keep the window with its page as it was,
+// and nothing of the closing happens.
+TEST_F(CloseTest, OnlyNoClosesWithoutSaving) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"No", Answer::No, true},
+        {"Cancel", Answer::Cancel, false},
+        {"Yes, then cancel the save dialog", Answer::Yes, false},
+    };
+    places_.previewFile = Path("run/temp.html");
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QFile::remove(places_.settingsFile);
         auto form = StartWithPage();
-        dialogs_.questionAnswers = {yes};
-        if (yes) {
+        Button(*form, "Preview")->click();
+        const std::string page = OutputText(*form);
+        dialogs_.cancellableAnswers = {each.answer};
+        if (each.answer == Answer::Yes) {
             dialogs_.fileAnswers = {std::nullopt};
         }
-        EXPECT_TRUE(form->close());
+        EXPECT_EQ(form->close(), each.closes);
         EXPECT_TRUE(dialogs_.fileAnswers.empty());
         EXPECT_EQ(QDir(dir_.path()).entryList({"*.htm*"}, QDir::Files), QStringList());
+        EXPECT_EQ(form->isVisible(), !each.closes);
+        EXPECT_EQ(OutputText(*form), page);
+        EXPECT_TRUE(OutputModified(*form));
+        EXPECT_EQ(QFileInfo::exists(places_.settingsFile), each.closes);
+        EXPECT_EQ(QFileInfo::exists(places_.previewFile), !each.closes);
     }
+}
+
+TEST_F(CloseTest, StayingOpenThenSavingLetsTheWindowClose) {
+    auto form = StartWithPage();
+    dialogs_.cancellableAnswers = {Answer::Cancel};
+    EXPECT_FALSE(form->close());
+    dialogs_.fileAnswers = {Path("later.html")};
+    Button(*form, "SaveB")->click();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
+    EXPECT_EQ(ReadFile(Path("later.html")), MakeWebPage("Text.").page);
 }
 
 TEST_F(CloseTest, CleanResultClosesWithoutAQuestion) {
@@ -342,7 +394,7 @@ TEST_F(CloseTest, ACancelledSaveStillAsksAtClose) {
     dialogs_.fileAnswers = {std::nullopt};
     Button(*form, "SaveB")->click();
     EXPECT_TRUE(OutputModified(*form));
-    dialogs_.questionAnswers = {false};
+    dialogs_.cancellableAnswers = {Answer::No};
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
 }
@@ -350,7 +402,7 @@ TEST_F(CloseTest, ACancelledSaveStillAsksAtClose) {
 TEST_F(CloseTest, FailedSaveAtExitKeepsTheWindowOpen) {
     auto form = StartWithPage();
     const QString unwritable = Path("no such folder/page.html");
-    dialogs_.questionAnswers = {true};
+    dialogs_.cancellableAnswers = {Answer::Yes};
     dialogs_.fileAnswers = {unwritable};
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
@@ -362,7 +414,7 @@ TEST_F(CloseTest, ExitPromptIsFollowedByTheActivationMessage) {
     const QString path = WriteFile("notes.txt", kText);
     auto form = Start({path});
     Show(*form);
-    dialogs_.questionAnswers = {false};
+    dialogs_.cancellableAnswers = {Answer::No};
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogs_.Kinds(),
               (std::vector<Kind>{Kind::Information, Kind::Question, Kind::Information}));
@@ -400,22 +452,17 @@ TEST_F(CloseTest, UnwritableSettingsAreReportedAndTheWindowClosesAllTheSame) {
     places_.settingsFile = WriteFile("not a folder", "") + "/scribolt.ini";
     auto form = Start();
     Show(*form);
-    QGuiApplication::clipboard()->setText("copied");
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogs_.Texts(Kind::Error),
               QStringList{"Unable to write to " + places_.settingsFile});
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 }
 
-TEST_F(CloseTest, ClosingEmptiesTheClipboardAndRemovesThePreview) {
+TEST_F(CloseTest, ClosingRemovesThePreview) {
     auto form = StartWithPage();
     Button(*form, "Preview")->click();
     ASSERT_TRUE(QFileInfo::exists(places_.previewFile));
-    Button(*form, "bCopy")->click();
-    ASSERT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
-    dialogs_.questionAnswers = {false};
+    dialogs_.cancellableAnswers = {Answer::No};
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
     EXPECT_FALSE(QFileInfo::exists(places_.previewFile));
 }
 

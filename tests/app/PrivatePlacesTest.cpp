@@ -1,0 +1,132 @@
+// Where the settings and the preview file go, and a preview file that cannot be planted.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <functional>
+
+#include "app/window/FileKinds.h"
+#include "app/window/Places.h"
+#include "convert/WebPage.h"
+#include "tests/app/WindowFixture.h"
+
+namespace scribolt::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+class PlacesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(PlacesTest, ProgramFolderIsUsedOnlyWhenNoOneElseCanWriteIt) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool othersOwnIt;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"private", 0700, false, true},
+        {"readable by all", 0755, false, true},
+        {"writable by its group", 0775, false, false},
+        {"writable by all", 0777, false, false},
+        {"shared like /tmp", 01777, false, false},
+        {"another user's", 0755, true, false},
+    };
+    const QString perUserSettings =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/scribolt.ini";
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        if (each.othersOwnIt && !RunningAsRoot()) {
+            GTEST_LOG_(INFO) << "not root: cannot give a folder to another user";
+            continue;
+        }
+        const QString folder = dir_.filePath(each.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), each.mode), 0);
+        if (each.othersOwnIt) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+        }
+        const Places places = ChoosePlaces(folder + "/scribolt");
+        EXPECT_EQ(places.programPath, folder + "/scribolt");
+        if (each.beside) {
+            EXPECT_EQ(places.settingsFile, folder + "/scribolt.ini");
+            EXPECT_EQ(places.previewFile, folder + "/temp.html");
+        } else {
+            EXPECT_EQ(places.settingsFile, perUserSettings);
+            EXPECT_FALSE(places.previewFile.startsWith(folder)) << places.previewFile.toStdString();
+            EXPECT_TRUE(places.previewFile.endsWith("/scribolt/temp.html"));
+            EXPECT_TRUE(IsPrivateFolder(FolderOf(places.previewFile).chopped(9)))
+                << places.previewFile.toStdString();
+        }
+    }
+}
+
+// Something planted under the preview file's name is refused and left as it was, and nothing
+// outside the preview folder is written.
+class PlantedPreviewTest : public WindowTest {};
+
+TEST_F(PlantedPreviewTest, IsRefusedAndNothingOutsideIsWritten) {
+    const std::string theirs = "someone else's file\n";
+    ASSERT_TRUE(QDir().mkpath(Path("elsewhere")));
+    const QString outside = WriteFile("elsewhere/theirs.html", theirs);
+    const QByteArray preview = QFile::encodeName(places_.previewFile);
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"link to a file", [&] { QFile::link(outside, places_.previewFile); }, false},
+        {"dangling link", [&] { QFile::link(Path("elsewhere/new.html"), places_.previewFile); },
+         false},
+        {"named pipe", [&] { ::mkfifo(preview.constData(), 0666); }, false},
+        {"another user's file",
+         [&] {
+             WriteFile("temp.html", theirs);
+             EXPECT_EQ(::chown(preview.constData(), kNobody, kNobody), 0);
+         },
+         true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        if (each.needsRoot && !RunningAsRoot()) {
+            GTEST_LOG_(INFO) << "not root: cannot give a file to another user";
+            continue;
+        }
+        QFile::remove(places_.previewFile);
+        each.plant();
+        dialogs_.shown.clear();
+        shell_.opened.clear();
+        const QFileInfo before(places_.previewFile);
+        auto form = Start();
+        Pane(*form, "input")->setPlainText("Mine.");
+        Button(*form, "Button1")->click();
+        Button(*form, "Preview")->click();
+
+        EXPECT_EQ(dialogs_.Texts(Kind::Error),
+                  QStringList{"Cannot create file " + places_.previewFile});
+        EXPECT_TRUE(shell_.opened.empty());
+        EXPECT_EQ(ReadFile(outside), theirs);
+        EXPECT_FALSE(QFileInfo::exists(Path("elsewhere/new.html")));
+        const QFileInfo after(places_.previewFile);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.ownerId(), before.ownerId());
+        if (after.isFile() && !after.isSymLink()) {
+            EXPECT_EQ(ReadFile(places_.previewFile), theirs);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scribolt::testing
