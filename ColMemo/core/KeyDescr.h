@@ -11,6 +11,12 @@ namespace colmemo {
 // StartPos of a record that holds no range.
 inline constexpr std::int32_t MaxInt = std::numeric_limits<std::int32_t>::max();
 
+// Moves a position reported by an OnDraw handler by plain 32-bit addition: a handler's
+// out-of-range values wrap instead of being undefined.
+inline std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 // One coloured stretch of the memo's text; both ends are included.
 struct TKeyDescr {
     std::int32_t StartPos = 0;

@@ -17,11 +17,6 @@ bool IsMergeable(const TKeyDescr& Range) {
     return !IsVoid(Range) && Range.EndPos != MaxInt && Range.EndPos >= Range.StartPos;
 }
 
-// Handler positions move by plain 32-bit addition, as the scanner moves them.
-std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 // Cuts Range to the painted stretch; false when nothing of it is left.
 bool ClipToStretch(TKeyDescr& Range, std::int32_t From, std::int32_t End) {
     Range.StartPos = std::max(Range.StartPos, From);

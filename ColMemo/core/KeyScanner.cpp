@@ -13,12 +13,6 @@ std::int32_t OffsetIn(const char* text, const char* at) {
     return static_cast<std::int32_t>(at - text);
 }
 
-// Handler positions are moved by plain 32-bit addition; a handler's out-of-range values
-// wrap instead of being undefined.
-std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 constexpr std::string_view kLineBreak = "\r\n";
 
 // The end of the searched stretch: the first NUL after from, and never past offset limit,

@@ -6,12 +6,11 @@
 
 #include "ColMemo/QtKeyCanvas.h"
 #include "ShownMemo.h"
-#include "tests/colmemo_core/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace scribolt {
 namespace {
 
-using colmemo::RowName;
 using namespace memotest;
 
 bool IsBlue(const QColor& pixel) {
@@ -104,7 +103,7 @@ struct ReadableCase {
     QColor background;
 };
 
-class ReadableOnDarkTest : public testing::TestWithParam<ReadableCase> {};
+class ReadableOnDarkTest : public ::testing::TestWithParam<ReadableCase> {};
 
 TEST_P(ReadableOnDarkTest, BecomesALighterShadeOfItsHueWithEnoughContrast) {
     const ReadableCase& c = GetParam();
@@ -117,12 +116,12 @@ TEST_P(ReadableOnDarkTest, BecomesALighterShadeOfItsHueWithEnoughContrast) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadableOnDarkTest,
-    testing::Values(ReadableCase{"RedOnEditorDark", Qt::red, QColor("#1e1e1e")},
-                    ReadableCase{"NavyOnEditorDark", QColor(0, 0, 128), QColor("#1e1e1e")},
-                    ReadableCase{"NavyOnFusionDarkBase", QColor(0, 0, 128), QColor("#2a2a2a")},
-                    ReadableCase{"NavyOnBlack", QColor(0, 0, 128), Qt::black},
-                    ReadableCase{"BlueOnDarkBlue", Qt::blue, QColor(0, 0, 64)}),
-    RowName{});
+    ::testing::Values(ReadableCase{"RedOnEditorDark", Qt::red, QColor("#1e1e1e")},
+                      ReadableCase{"NavyOnEditorDark", QColor(0, 0, 128), QColor("#1e1e1e")},
+                      ReadableCase{"NavyOnFusionDarkBase", QColor(0, 0, 128), QColor("#2a2a2a")},
+                      ReadableCase{"NavyOnBlack", QColor(0, 0, 128), Qt::black},
+                      ReadableCase{"BlueOnDarkBlue", Qt::blue, QColor(0, 0, 64)}),
+    scribolt::testing::RowName{});
 
 TEST(ReadableOnTest, ColoursOnALightBackgroundOrAlreadyReadableStayAsTheyAre) {
     const std::pair<QColor, QColor> kept[] = {
@@ -156,7 +155,7 @@ struct DarkPaneCase {
     std::function<void(QWidget&)> darken;
 };
 
-class DarkPaneTest : public testing::TestWithParam<DarkPaneCase> {};
+class DarkPaneTest : public ::testing::TestWithParam<DarkPaneCase> {};
 
 TEST_P(DarkPaneTest, RuleColoursKeepTheirHueAndReadOnTheBackground) {
     const QString text = "<p>made by Quorvel here</p>";
@@ -195,7 +194,7 @@ QPalette DarkPalette() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DarkPaneTest,
-    testing::Values(
+    ::testing::Values(
         DarkPaneCase{"WidgetPalette", [](QWidget& parent) { parent.setPalette(DarkPalette()); }},
         DarkPaneCase{"ApplicationPalette",
                      [](QWidget&) { QApplication::setPalette(DarkPalette()); }},
@@ -204,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                          parent.setStyleSheet(
                              "QPlainTextEdit { background-color: #1e1e1e; color: #d4d4d4; }");
                      }}),
-    RowName{});
+    scribolt::testing::RowName{});
 
 TEST(DarkPaneTest, OnALightPaneTheRuleColoursAreExactlyRedAndNavy) {
     auto memo = ResultPane("<p>made by Quorvel here</p>");

@@ -7,12 +7,11 @@
 #include <functional>
 
 #include "ShownMemo.h"
-#include "tests/colmemo_core/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace scribolt {
 namespace {
 
-using colmemo::RowName;
 using namespace memotest;
 
 const QString kThreeRows = "<p>first</p>\n<p>second</p>\n<p>third</p>";
@@ -52,7 +51,7 @@ void PrintTo(const ChangeCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ChangeRepaintTest : public testing::TestWithParam<ChangeCase> {};
+class ChangeRepaintTest : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(ChangeRepaintTest, OneTypedLetterRepaintsItsRowAnyOtherChangeTheView) {
     const ChangeCase& c = GetParam();
@@ -77,7 +76,7 @@ void Type(TColorMemo& edit, Qt::Key key) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChangeRepaintTest,
-    testing::Values(
+    ::testing::Values(
         ChangeCase{"TypedLetter", false, [](TColorMemo& e) { Type(e, Qt::Key_X); }, false},
         ChangeCase{"TypedLetterWithRedrawAlways", true, [](TColorMemo& e) { Type(e, Qt::Key_X); },
                    true},
@@ -85,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Backspace", false, [](TColorMemo& e) { Type(e, Qt::Key_Backspace); }, true},
         ChangeCase{"TwoCharactersAtOnce", false, [](TColorMemo& e) { e.insertPlainText("xy"); },
                    true}),
-    RowName{});
+    scribolt::testing::RowName{});
 
 // A navigation key over a selection starts from the selection's end: the memo lands where a
 // plain editor lands from a caret at that end. With Shift, Ctrl or Alt held the key acts on the
@@ -103,7 +102,7 @@ void PrintTo(const NavigationCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class NavigationKeyTest : public testing::TestWithParam<NavigationCase> {};
+class NavigationKeyTest : public ::testing::TestWithParam<NavigationCase> {};
 
 TEST_P(NavigationKeyTest, ASelectionCollapsesToItsEndBeforeAnUnmodifiedNavigationKey) {
     const NavigationCase& c = GetParam();
@@ -134,7 +133,7 @@ TEST_P(NavigationKeyTest, ASelectionCollapsesToItsEndBeforeAnUnmodifiedNavigatio
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NavigationKeyTest,
-    testing::Values(
+    ::testing::Values(
         NavigationCase{"LeftMovesOneBeforeTheEnd", Qt::Key_Left, Qt::NoModifier, false, true},
         NavigationCase{"RightMovesOnePastTheEnd", Qt::Key_Right, Qt::NoModifier, false, true},
         NavigationCase{"HomeGoesToTheStartOfTheEndsRow", Qt::Key_Home, Qt::NoModifier, false, true},
@@ -153,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Qt::ShiftModifier, true, false},
         NavigationCase{"CtrlRightActsOnTheSelection", Qt::Key_Right, Qt::ControlModifier, false,
                        false}),
-    RowName{});
+    scribolt::testing::RowName{});
 
 TEST(NavigationKeyTest, ATagLeftBySelectionAndCaretIsRedAgain) {
     auto memo = ResultPane("<abcdef> and more");
@@ -177,7 +176,7 @@ void PrintTo(const ReleaseCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class KeyReleaseTest : public testing::TestWithParam<ReleaseCase> {};
+class KeyReleaseTest : public ::testing::TestWithParam<ReleaseCase> {};
 
 TEST_P(KeyReleaseTest, ReleasingShiftAloneRepaintsTheView) {
     const ReleaseCase& c = GetParam();
@@ -200,12 +199,12 @@ TEST_P(KeyReleaseTest, ReleasingShiftAloneRepaintsTheView) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyReleaseTest,
-    testing::Values(ReleaseCase{"ShiftAlone", Qt::Key_Shift, Qt::ShiftModifier, true},
-                    ReleaseCase{"ShiftWhileCtrlIsHeld", Qt::Key_Shift,
-                                Qt::ShiftModifier | Qt::ControlModifier, false},
-                    ReleaseCase{"ArrowWhileShiftIsHeld", Qt::Key_Right, Qt::ShiftModifier, false},
-                    ReleaseCase{"Ctrl", Qt::Key_Control, Qt::ControlModifier, false}),
-    RowName{});
+    ::testing::Values(ReleaseCase{"ShiftAlone", Qt::Key_Shift, Qt::ShiftModifier, true},
+                      ReleaseCase{"ShiftWhileCtrlIsHeld", Qt::Key_Shift,
+                                  Qt::ShiftModifier | Qt::ControlModifier, false},
+                      ReleaseCase{"ArrowWhileShiftIsHeld", Qt::Key_Right, Qt::ShiftModifier, false},
+                      ReleaseCase{"Ctrl", Qt::Key_Control, Qt::ControlModifier, false}),
+    scribolt::testing::RowName{});
 
 QString LongRows() {
     QString text;
@@ -254,7 +253,7 @@ void PrintTo(const ScrollCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ScrollTest : public testing::TestWithParam<ScrollCase> {};
+class ScrollTest : public ::testing::TestWithParam<ScrollCase> {};
 
 TEST_P(ScrollTest, AScrollFiresItsEventAndColoursTheRowsItBringsIntoView) {
     const ScrollCase& c = GetParam();
@@ -289,7 +288,7 @@ void MoveBar(QScrollBar* bar, int by) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScrollTest,
-    testing::Values(
+    ::testing::Values(
         ScrollCase{"ScrollBarDownARow", true,
                    [](TColorMemo& e) { MoveBar(e.verticalScrollBar(), 1); }, true, false},
         ScrollCase{"ScrollBarDownAPage", true,
@@ -297,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"WheelDown", true, TurnWheelDown, true, false},
         ScrollCase{"ScrollBarRight", false,
                    [](TColorMemo& e) { MoveBar(e.horizontalScrollBar(), 200); }, false, true}),
-    RowName{});
+    scribolt::testing::RowName{});
 
 }  // namespace
 }  // namespace scribolt

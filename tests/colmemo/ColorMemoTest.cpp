@@ -4,12 +4,11 @@
 #include <functional>
 
 #include "ShownMemo.h"
-#include "tests/colmemo_core/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace scribolt {
 namespace {
 
-using colmemo::RowName;
 using namespace memotest;
 
 TEST(ColorMemoPixelsTest, TagsAreRedTheMakersNameNavyAndPlainTextBlack) {
@@ -34,7 +33,7 @@ void PrintTo(const PlainLookCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class PlainLookTest : public testing::TestWithParam<PlainLookCase> {};
+class PlainLookTest : public ::testing::TestWithParam<PlainLookCase> {};
 
 TEST_P(PlainLookTest, PaintsNoColoursOfItsOwn) {
     const PlainLookCase& c = GetParam();
@@ -53,20 +52,20 @@ const QString kTagsAndHotSpot =
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlainLookTest,
-    testing::Values(PlainLookCase{"Disabled", kTagsAndHotSpot, true,
-                                  [](QPlainTextEdit& e) { e.setEnabled(false); }},
-                    PlainLookCase{"NoRulesAndHotSpotsInactive", kTagsAndHotSpot, false,
-                                  [](QPlainTextEdit&) {}},
-                    PlainLookCase{"HotSpotsSwitchedOff", kTagsAndHotSpot, false,
-                                  [](QPlainTextEdit& e) {
-                                      if (auto* memo = qobject_cast<TColorMemo*>(&e)) {
-                                          memo->HotSpot().Active = true;
-                                          memo->viewport()->repaint();
-                                          memo->HotSpot().Active = false;
-                                          memo->viewport()->update();
-                                      }
-                                  }}),
-    RowName{});
+    ::testing::Values(PlainLookCase{"Disabled", kTagsAndHotSpot, true,
+                                    [](QPlainTextEdit& e) { e.setEnabled(false); }},
+                      PlainLookCase{"NoRulesAndHotSpotsInactive", kTagsAndHotSpot, false,
+                                    [](QPlainTextEdit&) {}},
+                      PlainLookCase{"HotSpotsSwitchedOff", kTagsAndHotSpot, false,
+                                    [](QPlainTextEdit& e) {
+                                        if (auto* memo = qobject_cast<TColorMemo*>(&e)) {
+                                            memo->HotSpot().Active = true;
+                                            memo->viewport()->repaint();
+                                            memo->HotSpot().Active = false;
+                                            memo->viewport()->update();
+                                        }
+                                    }}),
+    scribolt::testing::RowName{});
 
 TEST(PlainLookTest, ColoursReturnWhenTheMemoIsEnabledAgain) {
     auto memo = ResultPane(kTagsAndHotSpot);

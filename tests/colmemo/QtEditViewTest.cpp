@@ -5,12 +5,11 @@
 #include <functional>
 
 #include "ShownMemo.h"
-#include "tests/colmemo_core/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace scribolt {
 namespace {
 
-using colmemo::RowName;
 using namespace memotest;
 
 struct DocumentCase {
@@ -23,7 +22,7 @@ void PrintTo(const DocumentCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class QtEditViewTest : public testing::TestWithParam<DocumentCase> {
+class QtEditViewTest : public ::testing::TestWithParam<DocumentCase> {
 protected:
     // A memo of 300 rows scrolled to its middle, with the view refreshed as a paint does it.
     std::unique_ptr<Memo> MiddleOfDocument() {
@@ -76,14 +75,14 @@ TEST_P(QtEditViewTest, EveryRowStartsWhereQtsNumberingPutsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QtEditViewTest,
-    testing::Values(
+    ::testing::Values(
         DocumentCase{"EmptyRows", [](int) { return QString(); }},
         DocumentCase{"OneCharacterRows", [](int) { return QString("x"); }},
         DocumentCase{"MixedLengths",
                      [](int row) { return QString(row * 7 % 23, QChar('a' + row % 26)); }},
         DocumentCase{"WrappedRows",
                      [](int row) { return QString("<p>%1</p> ").arg(row).repeated(row % 9); }}),
-    RowName{});
+    scribolt::testing::RowName{});
 
 }  // namespace
 }  // namespace scribolt

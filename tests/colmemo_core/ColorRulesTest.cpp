@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ColMemo/core/ResultPaneRules.h"
-#include "RowName.h"
 #include "ScanHelpers.h"
+#include "tests/support/RowName.h"
 
 namespace colmemo {
 namespace {
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
             "line_without_semicolon_ends_the_table", {"<;>", "plain", "[;]"}, {{"<", ">", clBlue}}},
         ListCase{"line_starting_with_semicolon_ends_the_table", {";x", "[;]"}, {}},
         ListCase{"empty_list", {}, {}}),
-    RowName());
+    scribolt::testing::RowName());
 
 class LineEndListTest : public testing::TestWithParam<ListCase> {};
 
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"second_semicolon_is_part_of_the_colour", {"#;;red"}, {{"#", "", 0xFFFFFF}}},
         ListCase{"key_cut_to_6", {"abcdefgh;red"}, {{"abcdef", "", 0x0000FF}}},
         ListCase{"empty_line_ends_the_table", {"//", "", "rem"}, {{"//", "", clBlue}}}),
-    RowName());
+    scribolt::testing::RowName());
 
 TEST(KeyTableTest, TakesAtMost40LinesAndClearsBeforeEachParse) {
     TStrings lines;
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
             "line_without_a_word_skipped", false, {";red", "  ;navy", "x;navy"}, {"X"}, {1}},
         KeywordCase{"star_inside_a_word", false, {"a*b;navy"}, {"A*B"}, {1}},
         KeywordCase{"empty_list", false, {}, {}, {}}),
-    RowName());
+    scribolt::testing::RowName());
 
 TEST(KeywordsTest, Uses41ColoursAndGivesThe42ndTheCodeOfTheLineBefore) {
     TStrings lines;
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         HasEntriesCase{"keywords_alone_do_not_count_elsewhere", dtBeginEnd, {"a"}, {}, {}, false},
         HasEntriesCase{"line_keys_count_for_line_rules", dtBeginLineEnd, {}, {}, {"//"}, true},
         HasEntriesCase{"a_blank_line_is_an_entry", dtKeyShow, {" "}, {}, {}, true}),
-    RowName());
+    scribolt::testing::RowName());
 
 // A list edited in place shows in the table only when a CompileAll compiles.
 TEST(CompileAllTest, CompilesEverySecondCallWhileARuleHasEntries) {

@@ -4,7 +4,7 @@
 
 #include "ColMemo/core/HotSpot.h"
 #include "FakeEditView.h"
-#include "RowName.h"
+#include "tests/support/RowName.h"
 
 namespace colmemo {
 namespace {
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HotSpotCase{"EndWithoutBeginRunsFromTheRowStart", "go there\x1F ok", 3, 30, 31,
                                 true, "go there"},
                     HotSpotCase{"SameMarkerBothWays", "a \x1Fxy\x1F b", 3, 31, 31, true, "xy"}),
-    RowName{});
+    scribolt::testing::RowName{});
 
 TEST(THotSpotTest, AssignCopiesTheSixSettingsAndRefusesOtherClasses) {
     THotSpot source;

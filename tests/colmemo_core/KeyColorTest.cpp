@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "RowName.h"
+#include "tests/support/RowName.h"
 
 namespace colmemo {
 namespace {
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"too_long_cut_to_10_before_reading", "#00FF00 blue", kWhite},
         ColorCase{"ten_characters_read_whole", "  #000000FF0  ", 0xF00F00},
         ColorCase{"eleventh_character_cut", "#000000FF01", 0xF00F00}),
-    RowName());
+    scribolt::testing::RowName());
 
 }  // namespace
 }  // namespace colmemo

@@ -8,8 +8,8 @@
 
 #include "ColMemo/core/ColorRules.h"
 #include "ColMemo/core/ResultPaneRules.h"
-#include "RowName.h"
 #include "ScanHelpers.h"
+#include "tests/support/RowName.h"
 
 namespace colmemo {
 namespace {
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 2}, {5, 7}}},
         ScanCase{"nothing_before_from", dtBeginEnd, {"<;>"}, "<a> <b>", {{4, 6}}, 1},
         ScanCase{"no_keys", dtBeginEnd, {}, "<a>", {}}),
-    RowName());
+    scribolt::testing::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     BeginLineEnd, ScanTest,
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"key_ending_the_text", dtBeginLineEnd, {"rem"}, "x rem", {{2, 4}}},
         ScanCase{"lone_cr_is_no_line_break", dtBeginLineEnd, {"#"}, "#a\rb\nc", {{0, 5}}},
         ScanCase{"leftmost_key_wins", dtBeginLineEnd, {"//", ";;"}, "a ; b // c\r\n", {{2, 9}}}),
-    RowName());
+    scribolt::testing::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     KeyShow, ScanTest,
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kLongWord.substr(0, 31),
                  {}},
         ScanCase{"no_keywords", dtKeyShow, {}, "anything", {}}),
-    RowName());
+    scribolt::testing::RowName());
 
 TEST(KeyShowTest, RecordsTheColourOfEachWordAsAKeywordOnTheRulesLayer) {
     TColorRule rule;
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LimitCase{"begin_end", dtBeginEnd, {"<;>", "e;d"}, {{0, 2}}},
                     LimitCase{"line_end_runs_to_the_limit", dtBeginLineEnd, {"e"}, {{4, 5}}},
                     LimitCase{"keyword_cut_by_the_limit", dtKeyShow, {"end", "e"}, {{4, 4}}}),
-    RowName());
+    scribolt::testing::RowName());
 
 class DrawEventTest : public testing::Test {
 protected:
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DrawEventCountTest,
                          testing::Values(CountCase{"none", 0, 0}, CountCase{"negative", -5, 0},
                                          CountCase{"one", 1, 1}, CountCase{"all", 2, 2},
                                          CountCase{"above_ColorLimMax", 1000, 2}),
-                         RowName());
+                         scribolt::testing::RowName());
 
 TEST_F(DrawEventTest, TakesOnlyWhatTheBufferHoldsAfterTheHandler) {
     memo_.SetOnDraw(
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A handler's range before the text makes the extent negative, which
                     // the next range replaces: the painter then merges nothing.
                     ExtentCase{"negative_start_then_replaced", {{-3, 2}, {5, 6}}, {5, 6}}),
-    RowName());
+    scribolt::testing::RowName());
 
 }  // namespace
 }  // namespace colmemo

@@ -8,7 +8,7 @@
 #include "ColMemo/core/KeyPainter.h"
 #include "ColMemo/core/ResultPaneRules.h"
 #include "FakeEditView.h"
-#include "RowName.h"
+#include "tests/support/RowName.h"
 
 namespace colmemo {
 
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OverlapTest,
                                          OverlapCase{"HigherTagWins", 1, 0, false, kWholeTag},
                                          OverlapCase{"EqualLaterNameWins", 0, 0, false, kNameInTag},
                                          OverlapCase{"EqualLaterTagWins", 0, 0, true, kWholeTag}),
-                         RowName{});
+                         scribolt::testing::RowName{});
 
 TEST(PaintRangesTest, ARuleBeatsTheCaretLineRangeEvenAtZOrderZero) {
     Paint paint;
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ScanStartCase{"ReachThreeBeginsOneRowAbove", 3, 1, {"defg", "hij>"}},
                     ScanStartCase{"ReachThreeBeginsTwoRowsAboveStopsAtItsSecondRow", 3, 2, {}},
                     ScanStartCase{"ReachOneFindsNothingAbove", 1, 1, {}}),
-    RowName{});
+    scribolt::testing::RowName{});
 
 struct HotSpotMarkCase {
     std::string name;
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {Marker(0, "\x1E"), Link(1, "a"), Marker(2, "\x1F")}},
                     HotSpotMarkCase{
                         "TouchingMarkersHaveNoText", "\x1E\x1F", {Marker(0, "\x1E\x1F")}}),
-    RowName{});
+    scribolt::testing::RowName{});
 
 TEST(PaintCaretLineTest, CaretLineOnlyPaintsTheCaretsRow) {
     Paint paint;
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NoReachTest,
                                          NoReachCase{"NegativeOnTheLastRow", -7, 1999},
                                          NoReachCase{"ZeroInTheMiddle", 0, 1000},
                                          NoReachCase{"NegativeInTheMiddle", -7, 1000}),
-                         RowName{});
+                         scribolt::testing::RowName{});
 
 TEST(PaintCostTest, TheTextBufferGrowsWithSlackForALongStretch) {
     Paint paint;
@@ -432,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"Backspace", "ab\r\ncd", "ab\r\nd", false, false},
                     ChangeCase{"LetterThatWrapsTheRow", std::string(40, 'a'), std::string(41, 'a'),
                                false, false}),
-    RowName{});
+    scribolt::testing::RowName{});
 
 TEST(ChangeShapeTest, RedrawAlwaysLeavesTheShapeOfTheLastChangeBeforeIt) {
     KeyPainter painter;

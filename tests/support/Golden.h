@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RowName.h"
+
 namespace scribolt::testing {
 
 // The golden cases: every NAME.txt in the folder is a source whose page is NAME.htm.
@@ -26,14 +28,6 @@ struct GoldenTestName {
         std::string name = row.param;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
-    }
-};
-
-// A table row's own name as the test name.
-struct RowName {
-    template <class Info>
-    std::string operator()(const Info& row) const {
-        return row.param.name;
     }
 };
 

@@ -4,14 +4,14 @@
 
 #include <string>
 
-namespace colmemo {
+namespace scribolt::testing {
 
 // Names each row of a case table after its name field, so a failure says which row.
 struct RowName {
-    template <class Row>
-    std::string operator()(const testing::TestParamInfo<Row>& row) const {
+    template <class Info>
+    std::string operator()(const Info& row) const {
         return row.param.name;
     }
 };
 
-}  // namespace colmemo
+}  // namespace scribolt::testing
