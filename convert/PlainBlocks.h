@@ -1,0 +1,142 @@
+#pragma once
+
+// Encoding plain text (outside a typed tag) 64 bytes at a time. A kernel for each kind of
+// processor classifies a block into the bytes that need work, copies the block whole to the
+// output, and then writes the work of each such byte in place, copying the rest of the block
+// again behind it. A block that holds a "<" ends the run there: the byte-wise encoder decides
+// whether it opens a tag.
+//
+// The kernels are built in files of their own with the instruction set they need, so that the
+// program still runs on any x86-64 processor; everything shared here has internal linkage or is
+// data, so that no function built for a newer processor can be picked by the linker for older
+// code.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace scribolt::detail {
+
+struct PlainBlocksEnd {
+    std::size_t position;  // the first byte not encoded
+    char* out;             // the end of what was written
+};
+
+// Encodes whole blocks from text[position] while they end by `until` and the text holds another
+// 64 bytes after them, stopping before a "<". The byte before `position` must be readable
+// (position > 0) and `out` must have room for 6 output bytes per source byte, plus 128.
+using PlainBlocksFunction = PlainBlocksEnd (*)(const char* text, std::size_t size,
+                                               std::size_t position, std::size_t until, char* out);
+
+PlainBlocksEnd EncodePlainBlocksSse2(const char* text, std::size_t size, std::size_t position,
+                                     std::size_t until, char* out);
+PlainBlocksEnd EncodePlainBlocksAvx2(const char* text, std::size_t size, std::size_t position,
+                                     std::size_t until, char* out);
+PlainBlocksEnd EncodePlainBlocksAvx512(const char* text, std::size_t size, std::size_t position,
+                                       std::size_t until, char* out);
+
+// The accented and special bytes that are written as numeric character references.
+inline constexpr std::array<unsigned char, 38> kReferencedBytes = {
+    131, 162, 163, 165, 196, 197, 198, 199, 201, 209, 214, 220, 223, 224, 225, 226, 228, 229, 230,
+    231, 232, 233, 234, 235, 236, 237, 238, 239, 241, 242, 243, 244, 246, 249, 250, 251, 252, 255,
+};
+
+// What a byte that stops a plain run is written as: "&#N;" for the bytes of the reference
+// table, "&#64;" and "&#46;" for the at sign and the full stop, a paragraph for LF, a footnote
+// mark for the digits 1 to 9 (a digit stops a run only as a footnote mark) and the byte itself
+// for all others. Fixed-width entries, so that writing one is a single sixteen-byte copy.
+struct StopBytes {
+    std::array<std::array<char, 16>, 256> text{};
+    std::array<unsigned char, 256> length{};
+
+    constexpr StopBytes() {
+        for (int byte = 0; byte < 256; ++byte) {
+            text[byte][0] = static_cast<char>(byte);
+            length[byte] = 1;
+        }
+        for (unsigned char byte : kReferencedBytes) {
+            SetReference(byte, byte == 131 ? 402 : byte);  // byte 131 is the small f with hook
+        }
+        SetReference('@', 64);
+        SetReference('.', 46);
+        Set('\n', "\n<P>\r\n");
+        for (char digit = '1'; digit <= '9'; ++digit) {
+            const char mark[] = {'<', 's', 'u', 'p', '>', digit, '<', '/', 's', 'u', 'p', '>'};
+            Set(static_cast<unsigned char>(digit), std::string_view(mark, sizeof mark));
+        }
+    }
+
+    constexpr void SetReference(unsigned char byte, int number) {
+        char digits[4] = {};
+        int count = 0;
+        for (int rest = number; rest > 0; rest /= 10) {
+            digits[count++] = static_cast<char>('0' + rest % 10);
+        }
+        char reference[8] = {'&', '#'};
+        std::size_t size = 2;
+        while (count > 0) {
+            reference[size++] = digits[--count];
+        }
+        reference[size++] = ';';
+        Set(byte, std::string_view(reference, size));
+    }
+
+    constexpr void Set(unsigned char byte, std::string_view replacement) {
+        text[byte] = {};
+        for (std::size_t i = 0; i < replacement.size(); ++i) {
+            text[byte][i] = replacement[i];
+        }
+        length[byte] = static_cast<unsigned char>(replacement.size());
+    }
+};
+inline constexpr StopBytes kStopBytes;
+
+namespace {
+
+struct BlockMasks {
+    std::uint64_t stops;      // bytes that need work: "@", ".", LF, any byte from 128 up, and
+                              // a digit 1 to 9 between "." and a space
+    std::uint64_t lessThans;  // "<"
+};
+
+// The loop every kernel shares. `Block` gives Classify(p), the masks of the 64 bytes at p (it
+// may read p[-1] and p[64]), and Copy(out, p), which copies 64 bytes.
+template <class Block>
+inline PlainBlocksEnd EncodePlainBlocks(const char* text, std::size_t size, std::size_t i,
+                                        std::size_t until, char* w) {
+    if (i == 0) {
+        return {i, w};
+    }
+    // Copying the rest of a block again after a stop reads up to 64 bytes past the block.
+    while (i + 64 <= until && i + 128 <= size) {
+        const char* p = text + i;
+        const BlockMasks masks = Block::Classify(p);
+        Block::Copy(w, p);
+        std::uint64_t stops = masks.stops;
+        std::size_t end = 64;
+        if (masks.lessThans != 0) {
+            end = static_cast<std::size_t>(__builtin_ctzll(masks.lessThans));
+            stops &= (std::uint64_t{1} << end) - 1;
+        }
+        std::size_t done = 0;
+        for (; stops != 0; stops &= stops - 1) {
+            const auto at = static_cast<std::size_t>(__builtin_ctzll(stops));
+            w += at - done;
+            const auto byte = static_cast<unsigned char>(p[at]);
+            __builtin_memcpy(w, kStopBytes.text[byte].data(), 16);
+            w += kStopBytes.length[byte];
+            done = at + 1;
+            Block::Copy(w, p + done);
+        }
+        w += end - done;
+        i += end;
+        if (end < 64) {
+            break;
+        }
+    }
+    return {i, w};
+}
+
+}  // namespace
+}  // namespace scribolt::detail

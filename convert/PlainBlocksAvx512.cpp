@@ -1,0 +1,40 @@
+// The plain-text kernel for processors with AVX-512 (F and BW): one 64-byte vector per block,
+// compared straight into mask registers. Built with those instruction sets and called only when
+// the processor has them.
+
+#include <immintrin.h>
+
+#include "convert/PlainBlocks.h"
+
+namespace scribolt::detail {
+namespace {
+
+__m512i Load(const char* p) {
+    return _mm512_loadu_si512(p);
+}
+__mmask64 Equal(__m512i v, char c) {
+    return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
+}
+
+struct Avx512Block {
+    static BlockMasks Classify(const char* p) {
+        const __m512i v = Load(p);
+        const __mmask64 digit =
+            _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('1')), _mm512_set1_epi8(9));
+        const __mmask64 footnote = digit & Equal(Load(p - 1), '.') & Equal(Load(p + 1), ' ');
+        const __mmask64 stops =
+            _mm512_movepi8_mask(v) | footnote | Equal(v, '@') | Equal(v, '.') | Equal(v, '\n');
+        return {stops, Equal(v, '<')};
+    }
+
+    static void Copy(char* out, const char* p) { _mm512_storeu_si512(out, Load(p)); }
+};
+
+}  // namespace
+
+PlainBlocksEnd EncodePlainBlocksAvx512(const char* text, std::size_t size, std::size_t position,
+                                       std::size_t until, char* out) {
+    return EncodePlainBlocks<Avx512Block>(text, size, position, until, out);
+}
+
+}  // namespace scribolt::detail

@@ -1,0 +1,57 @@
+// The plain-text kernel for every x86-64 processor: four sixteen-byte vectors per block.
+
+#include <emmintrin.h>
+
+#include "convert/PlainBlocks.h"
+
+namespace scribolt::detail {
+namespace {
+
+__m128i Load(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+__m128i Equal(__m128i v, char c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+}
+
+struct Sse2Block {
+    static BlockMasks Classify(const char* p) {
+        BlockMasks masks{0, 0};
+        for (int part = 0; part < 4; ++part) {
+            const char* at = p + 16 * part;
+            const __m128i v = Load(at);
+            // Signed comparisons: a byte from 128 up is negative, so it is no digit.
+            const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0')),
+                                                _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+            const __m128i footnote = _mm_and_si128(
+                digit, _mm_and_si128(Equal(Load(at - 1), '.'), Equal(Load(at + 1), ' ')));
+            // The top bit of each byte is what the mask takes: v itself marks the high bytes.
+            const __m128i stops =
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(v, footnote), Equal(v, '@')),
+                             _mm_or_si128(Equal(v, '.'), Equal(v, '\n')));
+            const int shift = 16 * part;
+            masks.stops |=
+                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stops)))
+                << shift;
+            masks.lessThans |=
+                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(Equal(v, '<'))))
+                << shift;
+        }
+        return masks;
+    }
+
+    static void Copy(char* out, const char* p) {
+        for (int part = 0; part < 4; ++part) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * part), Load(p + 16 * part));
+        }
+    }
+};
+
+}  // namespace
+
+PlainBlocksEnd EncodePlainBlocksSse2(const char* text, std::size_t size, std::size_t position,
+                                     std::size_t until, char* out) {
+    return EncodePlainBlocks<Sse2Block>(text, size, position, until, out);
+}
+
+}  // namespace scribolt::detail
