@@ -100,42 +100,60 @@ struct BlockMasks {
     std::uint64_t lessThans;  // "<"
 };
 
+// Writes the work of the lowest stop in `stops` (or does nothing when there is none, taking
+// `end` as where the block's run ends) and copies the rest of the block behind it. Without a
+// branch on whether there is a stop, so that a block's first stops cost no misprediction.
+template <class Block>
+inline char* WriteStop(const char* p, std::uint64_t& stops, std::size_t end, std::size_t& done,
+                       char* w) {
+    const std::size_t at = stops != 0 ? static_cast<std::size_t>(__builtin_ctzll(stops)) : end;
+    const std::size_t present = at < end ? 1 : 0;
+    w += at - done;
+    const auto byte = static_cast<unsigned char>(p[at]);  // p[64] is readable
+    __builtin_memcpy(w, kStopBytes.text[byte].data(), 16);
+    w += kStopBytes.length[byte] & (0 - present);
+    done = at + present;
+    Block::Copy(w, p + done);
+    stops &= stops - 1;
+    return w;
+}
+
 // The loop every kernel shares. `Block` gives Classify(p), the masks of the 64 bytes at p (it
-// may read p[-1] and p[64]), and Copy(out, p), which copies 64 bytes.
+// may read p[-1] and p[64]), and Copy(out, p), which copies 64 bytes. The next block is
+// classified before this one's stops are handled: a mispredicted branch on the stops then never
+// waits for the classification.
 template <class Block>
 inline PlainBlocksEnd EncodePlainBlocks(const char* text, std::size_t size, std::size_t i,
                                         std::size_t until, char* w) {
-    if (i == 0) {
+    // Copying the rest of a block again after a stop reads up to 64 bytes past the block.
+    const auto fits = [&](std::size_t at) { return at + 64 <= until && at + 128 <= size; };
+    if (i == 0 || !fits(i)) {
         return {i, w};
     }
-    // Copying the rest of a block again after a stop reads up to 64 bytes past the block.
-    while (i + 64 <= until && i + 128 <= size) {
-        const char* p = text + i;
-        const BlockMasks masks = Block::Classify(p);
+    const char* p = text + i;
+    BlockMasks masks = Block::Classify(p);
+    for (;;) {
         Block::Copy(w, p);
-        std::uint64_t stops = masks.stops;
-        std::size_t end = 64;
-        if (masks.lessThans != 0) {
-            end = static_cast<std::size_t>(__builtin_ctzll(masks.lessThans));
-            stops &= (std::uint64_t{1} << end) - 1;
-        }
+        const bool more = fits(i + 64);
+        const BlockMasks next = more ? Block::Classify(p + 64) : BlockMasks{0, 0};
+        const std::size_t end =
+            masks.lessThans != 0 ? static_cast<std::size_t>(__builtin_ctzll(masks.lessThans)) : 64;
+        // Stops from the first "<" on are left to the byte-wise encoder.
+        std::uint64_t stops = masks.stops & ((masks.lessThans & (0 - masks.lessThans)) - 1);
         std::size_t done = 0;
-        for (; stops != 0; stops &= stops - 1) {
-            const auto at = static_cast<std::size_t>(__builtin_ctzll(stops));
-            w += at - done;
-            const auto byte = static_cast<unsigned char>(p[at]);
-            __builtin_memcpy(w, kStopBytes.text[byte].data(), 16);
-            w += kStopBytes.length[byte];
-            done = at + 1;
-            Block::Copy(w, p + done);
+        w = WriteStop<Block>(p, stops, end, done, w);
+        w = WriteStop<Block>(p, stops, end, done, w);
+        while (stops != 0) {
+            w = WriteStop<Block>(p, stops, end, done, w);
         }
         w += end - done;
         i += end;
-        if (end < 64) {
-            break;
+        if (end < 64 || !more) {
+            return {i, w};
         }
+        p += 64;
+        masks = next;
     }
-    return {i, w};
 }
 
 }  // namespace
