@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Tom & Jerry&#46;\r\n<P>\r\nNext"},
         EncodeCase{"lone_less_than_is_text", "a < b.\r\nc", "a < b&#46;\r\n<P>\r\nc"},
         EncodeCase{"less_than_before_digit", "a <3 b.", "a <3 b&#46;"},
+        EncodeCase{"less_than_before_digit_opens_no_tag", "a <3 b.1 c\xe9\r\n",
+                   "a <3 b&#46;<sup>1</sup> c&#233;\r\n<P>\r\n"},
         EncodeCase{"greater_than_outside_tag", "a > b.", "a > b&#46;"},
         EncodeCase{"reference_ended_by_stop", "AT&T.", "AT&T&#46;"},
         EncodeCase{"reference_ended_by_line_break", "&amp x\r\ny", "&amp x\r\n<P>\r\ny"},
