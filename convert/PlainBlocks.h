@@ -100,28 +100,41 @@ struct BlockMasks {
     std::uint64_t lessThans;  // "<"
 };
 
-// Writes the work of the lowest stop in `stops` (or does nothing when there is none, taking
-// `end` as where the block's run ends) and copies the rest of the block behind it. Without a
-// branch on whether there is a stop, so that a block's first stops cost no misprediction.
+// Writes the work of the lowest stop in `stops` and copies the rest of the block behind it.
+// Without a branch on whether there is a stop, so that a block's first stops cost no
+// misprediction: when there is none, the replacement written lands where the copy of the rest
+// of the block then overwrites it, and neither the output nor the block advances.
 template <class Block>
-inline char* WriteStop(const char* p, std::uint64_t& stops, std::size_t end, std::size_t& done,
-                       char* w) {
-    const std::size_t at = stops != 0 ? static_cast<std::size_t>(__builtin_ctzll(stops)) : end;
-    const std::size_t present = at < end ? 1 : 0;
-    w += at - done;
-    const auto byte = static_cast<unsigned char>(p[at]);  // p[64] is readable
+inline char* WriteStop(const char* p, std::uint64_t& stops, std::size_t& done, char* w) {
+    const std::size_t present = stops != 0 ? 1 : 0;
+    const std::size_t keep = 0 - present;
+    const auto at = static_cast<std::size_t>(__builtin_ctzll(stops | (std::uint64_t{1} << 63)));
+    w += (at - done) & keep;
+    const auto byte = static_cast<unsigned char>(p[at]);
     __builtin_memcpy(w, kStopBytes.text[byte].data(), 16);
-    w += kStopBytes.length[byte] & (0 - present);
-    done = at + present;
+    w += kStopBytes.length[byte] & keep;
+    std::size_t taken = 1;
+    if constexpr (!Block::kMarksFootnotes) {
+        // A footnote mark's digit is taken with its full stop (p[64] and p[65] are readable).
+        const auto next = static_cast<unsigned char>(p[at + 1]);
+        const std::size_t mark = static_cast<std::size_t>(byte == '.') &
+                                 static_cast<std::size_t>(next - 0x31u < 9u) &
+                                 static_cast<std::size_t>(p[at + 2] == ' ');
+        __builtin_memcpy(w, kStopBytes.text[next].data(), 16);
+        w += kStopBytes.length[next] & (0 - mark) & keep;
+        taken += mark;
+    }
+    done += (at + taken - done) & keep;
     Block::Copy(w, p + done);
     stops &= stops - 1;
     return w;
 }
 
 // The loop every kernel shares. `Block` gives Classify(p), the masks of the 64 bytes at p (it
-// may read p[-1] and p[64]), and Copy(out, p), which copies 64 bytes. The next block is
-// classified before this one's stops are handled: a mispredicted branch on the stops then never
-// waits for the classification.
+// may read p[-1] and p[64]), Copy(out, p), which copies 64 bytes, and kMarksFootnotes, whether
+// its stops include footnote marks; without them, the digit after each full stop is checked. The
+// next block is classified before this one's stops are handled: a mispredicted branch on the stops
+// then never waits for the classification.
 template <class Block>
 inline PlainBlocksEnd EncodePlainBlocks(const char* text, std::size_t size, std::size_t i,
                                         std::size_t until, char* w) {
@@ -141,10 +154,15 @@ inline PlainBlocksEnd EncodePlainBlocks(const char* text, std::size_t size, std:
         // Stops from the first "<" on are left to the byte-wise encoder.
         std::uint64_t stops = masks.stops & ((masks.lessThans & (0 - masks.lessThans)) - 1);
         std::size_t done = 0;
-        w = WriteStop<Block>(p, stops, end, done, w);
-        w = WriteStop<Block>(p, stops, end, done, w);
+        w = WriteStop<Block>(p, stops, done, w);
+        if constexpr (Block::kBranchFreeStops > 1) {
+            w = WriteStop<Block>(p, stops, done, w);
+        }
         while (stops != 0) {
-            w = WriteStop<Block>(p, stops, end, done, w);
+            w = WriteStop<Block>(p, stops, done, w);
+        }
+        if (done > end) {  // a footnote mark whose full stop ended the block
+            return {i + done, w};
         }
         w += end - done;
         i += end;

@@ -16,8 +16,12 @@ __m256i Equal(__m256i v, char c) {
 }
 
 struct Avx2Block {
+    static constexpr bool kBranchFreeStops = 2;
+    static constexpr bool kMarksFootnotes = true;
+
     static BlockMasks Classify(const char* p) {
         BlockMasks masks{0, 0};
+#pragma GCC unroll 2
         for (int part = 0; part < 2; ++part) {
             const char* at = p + 32 * part;
             const __m256i v = Load(at);

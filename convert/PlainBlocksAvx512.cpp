@@ -17,6 +17,9 @@ __mmask64 Equal(__m512i v, char c) {
 }
 
 struct Avx512Block {
+    static constexpr bool kBranchFreeStops = 2;
+    static constexpr bool kMarksFootnotes = true;
+
     static BlockMasks Classify(const char* p) {
         const __m512i v = Load(p);
         const __mmask64 digit =

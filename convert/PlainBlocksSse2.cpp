@@ -14,21 +14,21 @@ __m128i Equal(__m128i v, char c) {
     return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
 }
 
+// Footnote marks are left to the loop's look after each full stop: with sixteen-byte vectors,
+// finding them costs more than the look.
 struct Sse2Block {
+    static constexpr bool kBranchFreeStops = 1;
+    static constexpr bool kMarksFootnotes = false;
+
     static BlockMasks Classify(const char* p) {
         BlockMasks masks{0, 0};
+#pragma GCC unroll 4
         for (int part = 0; part < 4; ++part) {
             const char* at = p + 16 * part;
             const __m128i v = Load(at);
-            // Signed comparisons: a byte from 128 up is negative, so it is no digit.
-            const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0')),
-                                                _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-            const __m128i footnote = _mm_and_si128(
-                digit, _mm_and_si128(Equal(Load(at - 1), '.'), Equal(Load(at + 1), ' ')));
             // The top bit of each byte is what the mask takes: v itself marks the high bytes.
-            const __m128i stops =
-                _mm_or_si128(_mm_or_si128(_mm_or_si128(v, footnote), Equal(v, '@')),
-                             _mm_or_si128(Equal(v, '.'), Equal(v, '\n')));
+            const __m128i stops = _mm_or_si128(_mm_or_si128(v, Equal(v, '@')),
+                                               _mm_or_si128(Equal(v, '.'), Equal(v, '\n')));
             const int shift = 16 * part;
             masks.stops |=
                 static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stops)))
@@ -41,6 +41,7 @@ struct Sse2Block {
     }
 
     static void Copy(char* out, const char* p) {
+#pragma GCC unroll 4
         for (int part = 0; part < 4; ++part) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * part), Load(p + 16 * part));
         }
