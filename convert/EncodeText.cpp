@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "convert/Blocks.h"
 #include "convert/ByteScan.h"
-#include "convert/PlainBlocks.h"
 
 namespace scribolt {
 namespace {
@@ -46,8 +46,8 @@ constexpr std::size_t kSlack = 128;
 class Encoder {
 public:
     // Encodes `text` from `start` on; the bytes before `start` are only looked back at, and
-    // `tag` is the mode the text before left set.
-    Encoder(std::string_view text, std::size_t start, bool tag, detail::PlainBlocksFunction blocks)
+    // `tag` is the mode the text before left set. Without `blocks`, byte by byte.
+    Encoder(std::string_view text, std::size_t start, bool tag, detail::BlocksFunction blocks)
         : s_(text), i_(start), tag_(tag), blocks_(blocks) {}
 
     std::size_t position() const { return i_; }
@@ -59,47 +59,47 @@ public:
     char* EncodeUntil(std::size_t until, char* w) {
         until = std::min(until, s_.size());
         while (i_ < until) {
+            if (blocks_ != nullptr) {
+                w = CopyBlocks(until, w);
+                if (i_ >= until) {
+                    break;
+                }
+            }
             w = tag_ ? CopyTagRun(until, w) : CopyPlainRun(until, w);
         }
         return w;
     }
 
 private:
-    // Copies plain text, doing the work of the bytes that need it, until a "<" that opens a tag.
-    char* CopyPlainRun(std::size_t until, char* w) {
-        while (i_ < until) {
-            if (blocks_ != nullptr) {
-                w = CopyPlainBlocks(until, w);
-                if (i_ >= until) {
-                    break;
-                }
-            }
-            const std::size_t copied = CopyPlain(s_, i_, until, w);
-            w += copied;
-            i_ += copied;
-            if (i_ >= until) {
-                break;
-            }
-            if (OpensTag()) {
-                tag_ = true;
-                *w++ = s_[i_++];
-                return w;
-            }
-            w = WriteStopByte(w);
-            if (IsFootnoteMark()) {  // seldom: after a full stop, a digit then a space
-                w = WriteStopByte(w);
-            }
-        }
-        return w;
-    }
-
     // The blocks stop where the text nears its end, and may leave a footnote mark whose full
     // stop ended the last block.
-    char* CopyPlainBlocks(std::size_t until, char* w) {
-        const detail::PlainBlocksEnd end = blocks_(s_.data(), s_.size(), i_, until, w);
+    char* CopyBlocks(std::size_t until, char* w) {
+        const detail::BlocksEnd end = blocks_(s_.data(), s_.size(), i_, until, w, tag_);
         i_ = end.position;
+        tag_ = end.tag;
         w = end.out;
-        return i_ < until && IsFootnoteMark() ? WriteStopByte(w) : w;
+        return i_ < until && !tag_ && IsFootnoteMark() ? WriteStopByte(w) : w;
+    }
+
+    // Copies plain text up to the next byte that needs work, and does that work: a "<" may open
+    // a tag.
+    char* CopyPlainRun(std::size_t until, char* w) {
+        const std::size_t copied = CopyPlain(s_, i_, until, w);
+        w += copied;
+        i_ += copied;
+        if (i_ >= until) {
+            return w;
+        }
+        if (OpensTag()) {
+            tag_ = true;
+            *w++ = s_[i_++];
+            return w;
+        }
+        w = WriteStopByte(w);
+        if (IsFootnoteMark()) {  // seldom: after a full stop, a digit then a space
+            w = WriteStopByte(w);
+        }
+        return w;
     }
 
     // Inside a tag, copies the run of bytes that need nothing and does the work of the byte it
@@ -140,7 +140,7 @@ private:
     std::string_view s_;
     std::size_t i_ = 0;
     bool tag_ = false;
-    detail::PlainBlocksFunction blocks_;
+    detail::BlocksFunction blocks_;
 };
 
 #if SCRIBOLT_X86_BLOCKS
@@ -163,17 +163,17 @@ bool ProcessorHas(EncodePath path) {
 }
 #endif
 
-detail::PlainBlocksFunction BlocksOf(EncodePath path) {
+detail::BlocksFunction BlocksOf(EncodePath path) {
 #if SCRIBOLT_X86_BLOCKS
     switch (path) {
         case EncodePath::kBytes:
             return nullptr;
         case EncodePath::kSse2:
-            return detail::EncodePlainBlocksSse2;
+            return detail::EncodeBlocksSse2;
         case EncodePath::kAvx2:
-            return detail::EncodePlainBlocksAvx2;
+            return detail::EncodeBlocksAvx2;
         case EncodePath::kAvx512:
-            return detail::EncodePlainBlocksAvx512;
+            return detail::EncodeBlocksAvx512;
     }
 #endif
     (void)path;

@@ -2,7 +2,7 @@
 
 #include <emmintrin.h>
 
-#include "convert/PlainBlocks.h"
+#include "convert/Blocks.h"
 
 namespace scribolt::detail {
 namespace {
@@ -12,6 +12,9 @@ __m128i Load(const char* p) {
 }
 __m128i Equal(__m128i v, char c) {
     return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+}
+std::uint64_t Bits(__m128i v) {
+    return static_cast<unsigned>(_mm_movemask_epi8(v));
 }
 
 // Footnote marks are left to the loop's look after each full stop: with sixteen-byte vectors,
@@ -40,6 +43,28 @@ struct Sse2Block {
         return masks;
     }
 
+    static TagMasks Tags(const char* p) {
+        TagMasks masks{0, 0, 0};
+#pragma GCC unroll 4
+        for (int part = 0; part < 4; ++part) {
+            const char* at = p + 16 * part;
+            const __m128i v = Load(at);
+            const __m128i after = Load(at + 1);
+            // Signed comparisons: a byte from 128 up is negative, so it is no letter.
+            const __m128i lower = _mm_or_si128(after, _mm_set1_epi8(0x20));
+            const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                                 _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+            const __m128i opensAfter =
+                _mm_or_si128(_mm_or_si128(letter, Equal(after, '/')),
+                             _mm_or_si128(Equal(after, '!'), Equal(after, '?')));
+            const int shift = 16 * part;
+            masks.openers |= Bits(_mm_and_si128(Equal(v, '<'), opensAfter)) << shift;
+            masks.closers |= Bits(Equal(v, '>')) << shift;
+            masks.stops |= Bits(_mm_or_si128(Equal(v, '@'), Equal(v, '.'))) << shift;
+        }
+        return masks;
+    }
+
     static void Copy(char* out, const char* p) {
 #pragma GCC unroll 4
         for (int part = 0; part < 4; ++part) {
@@ -50,9 +75,9 @@ struct Sse2Block {
 
 }  // namespace
 
-PlainBlocksEnd EncodePlainBlocksSse2(const char* text, std::size_t size, std::size_t position,
-                                     std::size_t until, char* out) {
-    return EncodePlainBlocks<Sse2Block>(text, size, position, until, out);
+BlocksEnd EncodeBlocksSse2(const char* text, std::size_t size, std::size_t position,
+                           std::size_t until, char* out, bool tag) {
+    return EncodeBlocks<Sse2Block>(text, size, position, until, out, tag);
 }
 
 }  // namespace scribolt::detail

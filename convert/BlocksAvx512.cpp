@@ -4,7 +4,7 @@
 
 #include <immintrin.h>
 
-#include "convert/PlainBlocks.h"
+#include "convert/Blocks.h"
 
 namespace scribolt::detail {
 namespace {
@@ -30,14 +30,25 @@ struct Avx512Block {
         return {stops, Equal(v, '<')};
     }
 
+    static TagMasks Tags(const char* p) {
+        const __m512i v = Load(p);
+        const __m512i after = Load(p + 1);
+        const __m512i lower = _mm512_or_si512(after, _mm512_set1_epi8(0x20));
+        const __mmask64 letter = _mm512_cmplt_epu8_mask(
+            _mm512_sub_epi8(lower, _mm512_set1_epi8('a')), _mm512_set1_epi8(26));
+        const __mmask64 opensAfter =
+            letter | Equal(after, '/') | Equal(after, '!') | Equal(after, '?');
+        return {Equal(v, '<') & opensAfter, Equal(v, '>'), Equal(v, '@') | Equal(v, '.')};
+    }
+
     static void Copy(char* out, const char* p) { _mm512_storeu_si512(out, Load(p)); }
 };
 
 }  // namespace
 
-PlainBlocksEnd EncodePlainBlocksAvx512(const char* text, std::size_t size, std::size_t position,
-                                       std::size_t until, char* out) {
-    return EncodePlainBlocks<Avx512Block>(text, size, position, until, out);
+BlocksEnd EncodeBlocksAvx512(const char* text, std::size_t size, std::size_t position,
+                             std::size_t until, char* out, bool tag) {
+    return EncodeBlocks<Avx512Block>(text, size, position, until, out, tag);
 }
 
 }  // namespace scribolt::detail

@@ -3,7 +3,7 @@
 
 #include <immintrin.h>
 
-#include "convert/PlainBlocks.h"
+#include "convert/Blocks.h"
 
 namespace scribolt::detail {
 namespace {
@@ -13,6 +13,9 @@ __m256i Load(const char* p) {
 }
 __m256i Equal(__m256i v, char c) {
     return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));
+}
+std::uint64_t Bits(__m256i v) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(v));
 }
 
 struct Avx2Block {
@@ -45,6 +48,29 @@ struct Avx2Block {
         return masks;
     }
 
+    static TagMasks Tags(const char* p) {
+        TagMasks masks{0, 0, 0};
+#pragma GCC unroll 2
+        for (int part = 0; part < 2; ++part) {
+            const char* at = p + 32 * part;
+            const __m256i v = Load(at);
+            const __m256i after = Load(at + 1);
+            // Signed comparisons: a byte from 128 up is negative, so it is no letter.
+            const __m256i lower = _mm256_or_si256(after, _mm256_set1_epi8(0x20));
+            const __m256i letter =
+                _mm256_and_si256(_mm256_cmpgt_epi8(lower, _mm256_set1_epi8('a' - 1)),
+                                 _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), lower));
+            const __m256i opensAfter =
+                _mm256_or_si256(_mm256_or_si256(letter, Equal(after, '/')),
+                                _mm256_or_si256(Equal(after, '!'), Equal(after, '?')));
+            const int shift = 32 * part;
+            masks.openers |= Bits(_mm256_and_si256(Equal(v, '<'), opensAfter)) << shift;
+            masks.closers |= Bits(Equal(v, '>')) << shift;
+            masks.stops |= Bits(_mm256_or_si256(Equal(v, '@'), Equal(v, '.'))) << shift;
+        }
+        return masks;
+    }
+
     static void Copy(char* out, const char* p) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Load(p));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), Load(p + 32));
@@ -53,9 +79,9 @@ struct Avx2Block {
 
 }  // namespace
 
-PlainBlocksEnd EncodePlainBlocksAvx2(const char* text, std::size_t size, std::size_t position,
-                                     std::size_t until, char* out) {
-    return EncodePlainBlocks<Avx2Block>(text, size, position, until, out);
+BlocksEnd EncodeBlocksAvx2(const char* text, std::size_t size, std::size_t position,
+                           std::size_t until, char* out, bool tag) {
+    return EncodeBlocks<Avx2Block>(text, size, position, until, out, tag);
 }
 
 }  // namespace scribolt::detail

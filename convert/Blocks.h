@@ -1,10 +1,10 @@
 #pragma once
 
-// Encoding plain text (outside a typed tag) 64 bytes at a time. A kernel for each kind of
-// processor classifies a block into the bytes that need work, copies the block whole to the
-// output, and then writes the work of each such byte in place, copying the rest of the block
-// again behind it. A block that holds a "<" ends the run there: the byte-wise encoder decides
-// whether it opens a tag.
+// Encoding text 64 bytes at a time. A kernel for each kind of processor classifies a block into
+// the bytes that need work, copies the block whole to the output, and then writes the work of
+// each such byte in place, copying the rest of the block again behind it. The seldom blocks that
+// hold a "<" or lie in a typed tag also find where tags open and end, and keep only the stops
+// that a tag has.
 //
 // The kernels are built in files of their own with the instruction set they need, so that the
 // program still runs on any x86-64 processor; everything shared here has internal linkage or is
@@ -18,23 +18,25 @@
 
 namespace scribolt::detail {
 
-struct PlainBlocksEnd {
+struct BlocksEnd {
     std::size_t position;  // the first byte not encoded
     char* out;             // the end of what was written
+    bool tag;              // whether the encoded text ends inside a typed tag
 };
 
 // Encodes whole blocks from text[position] while they end by `until` and the text holds another
-// 64 bytes after them, stopping before a "<". The byte before `position` must be readable
-// (position > 0) and `out` must have room for 6 output bytes per source byte, plus 128.
-using PlainBlocksFunction = PlainBlocksEnd (*)(const char* text, std::size_t size,
-                                               std::size_t position, std::size_t until, char* out);
+// 64 bytes after them; `tag` tells whether text[position] lies in a typed tag. The byte before
+// `position` must be readable (position > 0) and `out` must have room for 6 output bytes per
+// source byte, plus 128.
+using BlocksFunction = BlocksEnd (*)(const char* text, std::size_t size, std::size_t position,
+                                     std::size_t until, char* out, bool tag);
 
-PlainBlocksEnd EncodePlainBlocksSse2(const char* text, std::size_t size, std::size_t position,
-                                     std::size_t until, char* out);
-PlainBlocksEnd EncodePlainBlocksAvx2(const char* text, std::size_t size, std::size_t position,
-                                     std::size_t until, char* out);
-PlainBlocksEnd EncodePlainBlocksAvx512(const char* text, std::size_t size, std::size_t position,
-                                       std::size_t until, char* out);
+BlocksEnd EncodeBlocksSse2(const char* text, std::size_t size, std::size_t position,
+                           std::size_t until, char* out, bool tag);
+BlocksEnd EncodeBlocksAvx2(const char* text, std::size_t size, std::size_t position,
+                           std::size_t until, char* out, bool tag);
+BlocksEnd EncodeBlocksAvx512(const char* text, std::size_t size, std::size_t position,
+                             std::size_t until, char* out, bool tag);
 
 // The accented and special bytes that are written as numeric character references.
 inline constexpr std::array<unsigned char, 38> kReferencedBytes = {
@@ -100,12 +102,45 @@ struct BlockMasks {
     std::uint64_t lessThans;  // "<"
 };
 
+struct TagMasks {
+    std::uint64_t openers;  // "<" before a letter, "/", "!" or "?"
+    std::uint64_t closers;  // ">"
+    std::uint64_t stops;    // what needs work inside a tag: "@" and "."
+};
+
+// The bytes of a block that lie in a typed tag, from its "<" to its ">", given whether the
+// block starts in one; leaves `tag` telling whether it ends in one.
+inline std::uint64_t TagSpans(const TagMasks& masks, bool& tag) {
+    std::uint64_t inTag = 0;
+    std::uint64_t rest = ~std::uint64_t{0};  // the bytes after the last opener or closer seen
+    for (;;) {
+        if (tag) {
+            const std::uint64_t closers = masks.closers & rest;
+            if (closers == 0) {
+                return inTag | rest;
+            }
+            const std::uint64_t span = rest & (((closers & (0 - closers)) << 1) - 1);
+            inTag |= span;
+            rest &= ~span;
+            tag = false;
+        } else {
+            const std::uint64_t openers = masks.openers & rest;
+            if (openers == 0) {
+                return inTag;
+            }
+            rest &= ~((openers & (0 - openers)) - 1);
+            tag = true;
+        }
+    }
+}
+
 // Writes the work of the lowest stop in `stops` and copies the rest of the block behind it.
 // Without a branch on whether there is a stop, so that a block's first stops cost no
 // misprediction: when there is none, the replacement written lands where the copy of the rest
 // of the block then overwrites it, and neither the output nor the block advances.
 template <class Block>
-inline char* WriteStop(const char* p, std::uint64_t& stops, std::size_t& done, char* w) {
+inline char* WriteStop(const char* p, std::uint64_t& stops, std::uint64_t inTag, std::size_t& done,
+                       char* w) {
     const std::size_t present = stops != 0 ? 1 : 0;
     const std::size_t keep = 0 - present;
     const auto at = static_cast<std::size_t>(__builtin_ctzll(stops | (std::uint64_t{1} << 63)));
@@ -117,7 +152,8 @@ inline char* WriteStop(const char* p, std::uint64_t& stops, std::size_t& done, c
     if constexpr (!Block::kMarksFootnotes) {
         // A footnote mark's digit is taken with its full stop (p[64] and p[65] are readable).
         const auto next = static_cast<unsigned char>(p[at + 1]);
-        const std::size_t mark = static_cast<std::size_t>(byte == '.') &
+        const std::size_t mark = static_cast<std::size_t>(((inTag >> at) & 1) == 0) &
+                                 static_cast<std::size_t>(byte == '.') &
                                  static_cast<std::size_t>(next - 0x31u < 9u) &
                                  static_cast<std::size_t>(p[at + 2] == ' ');
         __builtin_memcpy(w, kStopBytes.text[next].data(), 16);
@@ -130,18 +166,19 @@ inline char* WriteStop(const char* p, std::uint64_t& stops, std::size_t& done, c
     return w;
 }
 
-// The loop every kernel shares. `Block` gives Classify(p), the masks of the 64 bytes at p (it
-// may read p[-1] and p[64]), Copy(out, p), which copies 64 bytes, and kMarksFootnotes, whether
-// its stops include footnote marks; without them, the digit after each full stop is checked. The
-// next block is classified before this one's stops are handled: a mispredicted branch on the stops
-// then never waits for the classification.
+// The loop every kernel shares. `Block` gives Classify(p), the masks of the 64 bytes at p, and
+// Tags(p), the masks a block with tags needs (both may read p[-1] and p[64]); Copy(out, p),
+// which copies 64 bytes; kMarksFootnotes, whether its stops include footnote marks (without
+// them, the digit after each full stop is checked) and kBranchFreeStops, how many stops a block
+// takes without a branch. The next block is classified before this one's stops are handled: a
+// mispredicted branch on the stops then never waits for the classification.
 template <class Block>
-inline PlainBlocksEnd EncodePlainBlocks(const char* text, std::size_t size, std::size_t i,
-                                        std::size_t until, char* w) {
+inline BlocksEnd EncodeBlocks(const char* text, std::size_t size, std::size_t i, std::size_t until,
+                              char* w, bool tag) {
     // Copying the rest of a block again after a stop reads up to 64 bytes past the block.
     const auto fits = [&](std::size_t at) { return at + 64 <= until && at + 128 <= size; };
     if (i == 0 || !fits(i)) {
-        return {i, w};
+        return {i, w, tag};
     }
     const char* p = text + i;
     BlockMasks masks = Block::Classify(p);
@@ -149,25 +186,28 @@ inline PlainBlocksEnd EncodePlainBlocks(const char* text, std::size_t size, std:
         Block::Copy(w, p);
         const bool more = fits(i + 64);
         const BlockMasks next = more ? Block::Classify(p + 64) : BlockMasks{0, 0};
-        const std::size_t end =
-            masks.lessThans != 0 ? static_cast<std::size_t>(__builtin_ctzll(masks.lessThans)) : 64;
-        // Stops from the first "<" on are left to the byte-wise encoder.
-        std::uint64_t stops = masks.stops & ((masks.lessThans & (0 - masks.lessThans)) - 1);
+        std::uint64_t stops = masks.stops;
+        std::uint64_t inTag = 0;
+        if (tag || masks.lessThans != 0) {
+            const TagMasks tags = Block::Tags(p);
+            inTag = TagSpans(tags, tag);
+            stops = (stops & ~inTag) | (tags.stops & inTag);
+        }
         std::size_t done = 0;
-        w = WriteStop<Block>(p, stops, done, w);
+        w = WriteStop<Block>(p, stops, inTag, done, w);
         if constexpr (Block::kBranchFreeStops > 1) {
-            w = WriteStop<Block>(p, stops, done, w);
+            w = WriteStop<Block>(p, stops, inTag, done, w);
         }
         while (stops != 0) {
-            w = WriteStop<Block>(p, stops, done, w);
+            w = WriteStop<Block>(p, stops, inTag, done, w);
         }
-        if (done > end) {  // a footnote mark whose full stop ended the block
-            return {i + done, w};
+        if (done > 64) {  // a footnote mark whose full stop ended the block
+            return {i + done, w, tag};
         }
-        w += end - done;
-        i += end;
-        if (end < 64 || !more) {
-            return {i, w};
+        w += 64 - done;
+        i += 64;
+        if (!more) {
+            return {i, w, tag};
         }
         p += 64;
         masks = next;
