@@ -1,5 +1,5 @@
-// The plain-text kernel for processors with AVX2: two 32-byte vectors per block. Built with
-// -mavx2 and called only when the processor has it.
+// The block kernel of the encoder for processors with AVX2: two 32-byte vectors per block. Built
+// with -mavx2 and called only when the processor has it.
 
 #include <immintrin.h>
 

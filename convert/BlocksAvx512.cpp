@@ -1,6 +1,6 @@
-// The plain-text kernel for processors with AVX-512 (F and BW): one 64-byte vector per block,
-// compared straight into mask registers. Built with those instruction sets and called only when
-// the processor has them.
+// The block kernel of the encoder for processors with AVX-512 (F and BW): one 64-byte vector per
+// block, compared straight into mask registers. Built with those instruction sets and called only
+// when the processor has them.
 
 #include <immintrin.h>
 

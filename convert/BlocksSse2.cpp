@@ -1,4 +1,4 @@
-// The plain-text kernel for every x86-64 processor: four sixteen-byte vectors per block.
+// The block kernel of the encoder for every x86-64 processor: four sixteen-byte vectors per block.
 
 #include <emmintrin.h>
 
