@@ -99,7 +99,7 @@ namespace {
 struct BlockMasks {
     std::uint64_t stops;      // bytes that need work: "@", ".", LF, any byte from 128 up, and
                               // a digit 1 to 9 between "." and a space
-    std::uint64_t lessThans;  // "<"
+    std::uint64_t lessThans;  // not 0 when the block holds a "<"
 };
 
 struct TagMasks {

@@ -19,15 +19,17 @@ std::uint64_t Bits(__m256i v) {
 }
 
 struct Avx2Block {
-    static constexpr bool kBranchFreeStops = 2;
+    static constexpr int kBranchFreeStops = 2;
     static constexpr bool kMarksFootnotes = true;
 
     static BlockMasks Classify(const char* p) {
         BlockMasks masks{0, 0};
+        __m256i lessThans = _mm256_setzero_si256();
 #pragma GCC unroll 2
         for (int part = 0; part < 2; ++part) {
             const char* at = p + 32 * part;
             const __m256i v = Load(at);
+            lessThans = _mm256_or_si256(lessThans, Equal(v, '<'));
             // Signed comparisons: a byte from 128 up is negative, so it is no digit.
             const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0')),
                                                    _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v));
@@ -41,10 +43,8 @@ struct Avx2Block {
             masks.stops |=
                 static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(stops)))
                 << shift;
-            masks.lessThans |= static_cast<std::uint64_t>(
-                                   static_cast<unsigned>(_mm256_movemask_epi8(Equal(v, '<'))))
-                               << shift;
         }
+        masks.lessThans = Bits(lessThans);
         return masks;
     }
 

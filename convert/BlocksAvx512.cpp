@@ -17,7 +17,7 @@ __mmask64 Equal(__m512i v, char c) {
 }
 
 struct Avx512Block {
-    static constexpr bool kBranchFreeStops = 2;
+    static constexpr int kBranchFreeStops = 2;
     static constexpr bool kMarksFootnotes = true;
 
     static BlockMasks Classify(const char* p) {

@@ -20,15 +20,17 @@ std::uint64_t Bits(__m128i v) {
 // Footnote marks are left to the loop's look after each full stop: with sixteen-byte vectors,
 // finding them costs more than the look.
 struct Sse2Block {
-    static constexpr bool kBranchFreeStops = 1;
+    static constexpr int kBranchFreeStops = 1;
     static constexpr bool kMarksFootnotes = false;
 
     static BlockMasks Classify(const char* p) {
         BlockMasks masks{0, 0};
+        __m128i lessThans = _mm_setzero_si128();
 #pragma GCC unroll 4
         for (int part = 0; part < 4; ++part) {
             const char* at = p + 16 * part;
             const __m128i v = Load(at);
+            lessThans = _mm_or_si128(lessThans, Equal(v, '<'));
             // The top bit of each byte is what the mask takes: v itself marks the high bytes.
             const __m128i stops = _mm_or_si128(_mm_or_si128(v, Equal(v, '@')),
                                                _mm_or_si128(Equal(v, '.'), Equal(v, '\n')));
@@ -36,10 +38,8 @@ struct Sse2Block {
             masks.stops |=
                 static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stops)))
                 << shift;
-            masks.lessThans |=
-                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(Equal(v, '<'))))
-                << shift;
         }
+        masks.lessThans = Bits(lessThans);
         return masks;
     }
 
