@@ -144,7 +144,7 @@ private:
 };
 
 #if SCRIBOLT_X86_BLOCKS
-bool ProcessorHas(EncodePath path) {
+bool ProcessorCanRun(EncodePath path) {
     __builtin_cpu_init();
     switch (path) {
         case EncodePath::kBytes:
@@ -158,10 +158,29 @@ bool ProcessorHas(EncodePath path) {
     return false;
 }
 #else
-bool ProcessorHas(EncodePath path) {
+bool ProcessorCanRun(EncodePath path) {
     return path == EncodePath::kBytes;
 }
 #endif
+
+// Asked of the processor once, by whichever thread comes first.
+const std::vector<EncodePath>& Supported() {
+    static const std::vector<EncodePath> paths = [] {
+        std::vector<EncodePath> can;
+        for (EncodePath path :
+             {EncodePath::kBytes, EncodePath::kSse2, EncodePath::kAvx2, EncodePath::kAvx512}) {
+            if (ProcessorCanRun(path)) {
+                can.push_back(path);
+            }
+        }
+        return can;
+    }();
+    return paths;
+}
+
+bool ProcessorHas(EncodePath path) {
+    return std::find(Supported().begin(), Supported().end(), path) != Supported().end();
+}
 
 detail::BlocksFunction BlocksOf(EncodePath path) {
 #if SCRIBOLT_X86_BLOCKS
@@ -181,8 +200,7 @@ detail::BlocksFunction BlocksOf(EncodePath path) {
 }
 
 EncodePath FastestPath() {
-    static const EncodePath fastest = SupportedEncodePaths().back();
-    return fastest;
+    return Supported().back();
 }
 
 // The path forced on this thread, or -1.
@@ -209,14 +227,7 @@ const char* EncodePathName(EncodePath path) {
 }
 
 std::vector<EncodePath> SupportedEncodePaths() {
-    std::vector<EncodePath> paths;
-    for (EncodePath path :
-         {EncodePath::kBytes, EncodePath::kSse2, EncodePath::kAvx2, EncodePath::kAvx512}) {
-        if (ProcessorHas(path)) {
-            paths.push_back(path);
-        }
-    }
-    return paths;
+    return Supported();
 }
 
 ForcedEncodePath::ForcedEncodePath(EncodePath path) : previous_(forcedPath) {
