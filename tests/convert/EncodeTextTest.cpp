@@ -133,6 +133,18 @@ std::string RandomProse(std::mt19937& random, std::size_t length) {
     return text;
 }
 
+// The string sink writes in place behind what the string holds, into room it makes and trims.
+TEST(EncodeText, EncodingIntoAStringAppendsToWhatItHolds) {
+    const std::string source = std::string(200000, 'q') + ".1 caf\xe9\n";
+    std::string page = "head\r\n";
+    {
+        StringSink sink(page);
+        EncodeText(source, sink);
+        sink.Append("foot");
+    }
+    EXPECT_EQ(page, "head\r\n" + testing::ReferenceEncode(source) + "foot");
+}
+
 TEST(EncodeText, EveryPathCanBeForcedOnOneThreadAlone) {
     const std::vector<EncodePath> paths = SupportedEncodePaths();
     ASSERT_EQ(paths.front(), EncodePath::kBytes);
