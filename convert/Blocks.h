@@ -25,7 +25,7 @@ struct BlocksEnd {
 };
 
 // Encodes whole blocks from text[position] while they end by `until` and the text holds another
-// 64 bytes after them; `tag` tells whether text[position] lies in a typed tag. The byte before
+// 65 bytes after them; `tag` tells whether text[position] lies in a typed tag. The byte before
 // `position` must be readable (position > 0) and `out` must have room for 6 output bytes per
 // source byte, plus 128.
 using BlocksFunction = BlocksEnd (*)(const char* text, std::size_t size, std::size_t position,
@@ -175,8 +175,9 @@ inline char* WriteStop(const char* p, std::uint64_t& stops, std::uint64_t inTag,
 template <class Block>
 inline BlocksEnd EncodeBlocks(const char* text, std::size_t size, std::size_t i, std::size_t until,
                               char* w, bool tag) {
-    // Copying the rest of a block again after a stop reads up to 64 bytes past the block.
-    const auto fits = [&](std::size_t at) { return at + 64 <= until && at + 128 <= size; };
+    // Copying the rest of a block again after a stop reads up to 65 bytes past the block: 64
+    // from the byte after the last stop, which may be a footnote mark's digit after the block.
+    const auto fits = [&](std::size_t at) { return at + 64 <= until && at + 129 <= size; };
     if (i == 0 || !fits(i)) {
         return {i, w, tag};
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -184,6 +186,26 @@ TEST_P(EncodePaths, AgreeWithTheReferenceWhereverAStopFalls) {
             source.replace(at, stops.size(), stops);
             ASSERT_EQ(EncodeText(source), testing::ReferenceEncode(source))
                 << "\"" << stops << "\" at " << at;
+        }
+    }
+}
+
+// A text in a buffer of exactly its size, so that the address sanitizer sees any read past it.
+std::string EncodeExactlySized(const std::string& text) {
+    const std::unique_ptr<char[]> bytes(new char[text.size()]);
+    std::memcpy(bytes.get(), text.data(), text.size());
+    return EncodeText(std::string_view(bytes.get(), text.size()));
+}
+
+// The blocks near the end of a text: a footnote mark taken with the full stop that ends a block
+// must not make the rest of that block be copied from past the text.
+TEST_P(EncodePaths, ReadNothingPastTheTextNearItsEnd) {
+    for (std::size_t size = 130; size < 300; ++size) {
+        for (const std::string stops : {".1 ", "<b>.", "\xe9@"}) {
+            std::string source = "@" + std::string(size - 1, 'q');
+            source.replace(size - 65, stops.size(), stops);
+            ASSERT_EQ(EncodeExactlySized(source), testing::ReferenceEncode(source))
+                << "\"" << stops << "\" in " << size;
         }
     }
 }
