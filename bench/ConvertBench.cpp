@@ -1,12 +1,16 @@
-// Throughput of the encoder beside memcpy, and of the whole convert command beside cp, on a
-// deterministic 50 MB prose corpus. Prints the ratios and the command's peak memory at the end.
+// Throughput of the encoder beside memcpy, and of the whole convert command beside cp and
+// md4c's md2html, on a deterministic 50 MB prose corpus. The benchmarks run interleaved in a
+// random order, several times each, and the ratios printed at the end are of their medians in
+// this one run, with the command's peak memory.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,14 +59,64 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
 }
 
-void BM_EncodeText(benchmark::State& state) {
+// A buffer made and touched once, like memcpy's target: the encoder writes straight into it.
+class BufferSink final : public scribolt::ByteSink {
+public:
+    explicit BufferSink(std::size_t capacity) : buffer_(new char[capacity]), capacity_(capacity) {
+        std::memset(buffer_.get(), 0, capacity);
+    }
+    void Rewind() { size_ = 0; }
+    const char* data() const { return buffer_.get(); }
+
+    char* Reserve(std::size_t bytes) override {
+        if (size_ + bytes > capacity_) {
+            std::fputs("bench: the body outgrew its buffer\n", stderr);
+            std::abort();
+        }
+        return buffer_.get() + size_;
+    }
+    void Commit(std::size_t bytes) override { size_ += bytes; }
+
+private:
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t size_ = 0;
+};
+
+void EncodeIntoBuffer(benchmark::State& state) {
     const std::string& source = SystemCorpus();
-    std::string out;
-    out.reserve(source.size() * 2);
+    static BufferSink sink(source.size() * 2);
     for (auto _ : state) {
-        out.clear();
-        scribolt::EncodeText(source, [&](std::string_view piece) { out.append(piece); });
-        benchmark::DoNotOptimize(out.data());
+        sink.Rewind();
+        scribolt::EncodeText(source, sink);
+        benchmark::DoNotOptimize(sink.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+}
+
+// The fastest path this processor has.
+void BM_Encode(benchmark::State& state) {
+    EncodeIntoBuffer(state);
+}
+
+void BM_EncodeSse2(benchmark::State& state) {
+    const scribolt::ForcedEncodePath forced(scribolt::EncodePath::kSse2);
+    EncodeIntoBuffer(state);
+}
+
+// The byte-wise path other processors run.
+void BM_EncodeBytes(benchmark::State& state) {
+    const scribolt::ForcedEncodePath forced(scribolt::EncodePath::kBytes);
+    EncodeIntoBuffer(state);
+}
+
+// The string form, which makes a new string each time: its page faults are part of the cost.
+void BM_EncodeToNewString(benchmark::State& state) {
+    const std::string& source = SystemCorpus();
+    for (auto _ : state) {
+        std::string body = scribolt::EncodeText(source);
+        benchmark::DoNotOptimize(body.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
 }
@@ -97,6 +151,20 @@ void BM_ConvertCommand(benchmark::State& state) {
     }
 }
 
+#ifdef MD2HTML_BINARY
+// md4c reads prose as Markdown paragraphs, a fair peer: it too turns plain text into HTML.
+void BM_Md2HtmlCommand(benchmark::State& state) {
+    const std::string input = CorpusFile();
+    constexpr const char* kHtmlPath = "/tmp/scribolt-bench-md4c.html";
+    for (auto _ : state) {
+        RemoveUntimed(state, kHtmlPath);
+        if (RunChild({MD2HTML_BINARY, input, kHtmlPath}).status != 0) {
+            state.SkipWithError("md2html failed");
+        }
+    }
+}
+#endif
+
 // The command's peak resident memory in KiB, from GNU time: a child started from this process
 // would report this process's own peak, which holds the corpus several times over.
 long ConvertPeakKiB() {
@@ -113,33 +181,69 @@ long ConvertPeakKiB() {
 
 #endif
 
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_EncodeText)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_EncodeSse2)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_EncodeBytes)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_EncodeToNewString)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 #ifdef SCRIBOLT_BINARY
-BENCHMARK(BM_CopyCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ConvertCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CopyCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ConvertCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+#ifdef MD2HTML_BINARY
+BENCHMARK(BM_Md2HtmlCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 #endif
+#endif
+
+void PrintThroughputRatio(const scribolt::bench::TimeReporter& reporter, const char* label,
+                          const char* benchmark, const char* goal) {
+    const double time = reporter.Time(benchmark);
+    if (time > 0) {
+        std::printf("%s throughput / memcpy throughput: %.0f %%%s\n", label,
+                    100.0 * reporter.Time("BM_Memcpy") / time, goal);
+    }
+}
+
+// Interleaved in a random order and repeated, unless the command line says otherwise: run one
+// after another, the benchmarks would meet the machine in different states.
+std::vector<char*> WithInterleaving(int argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char repeat[] = "--benchmark_repetitions=9";
+    static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, {interleave, repeat, aggregatesOnly});
+    args.push_back(nullptr);
+    return args;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = WithInterleaving(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
     scribolt::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double memcpyTime = reporter.Time("BM_Memcpy");
-    const double encodeTime = reporter.Time("BM_EncodeText");
-    const double cpTime = reporter.Time("BM_CopyCommand");
-    const double convertTime = reporter.Time("BM_ConvertCommand");
     const double inputMiB = static_cast<double>(Corpus().size()) / (1 << 20);
-    std::printf("\nCorpus: %.1f MiB of UTF-8 prose with LF line breaks\n", inputMiB);
-    if (encodeTime > 0) {
-        std::printf("EncodeText throughput / memcpy throughput: %.0f %%  (goal >= 25 %%)\n",
-                    100.0 * memcpyTime / encodeTime);
-    }
+    std::printf("\nCorpus: %.1f MiB of UTF-8 prose with LF line breaks; medians of one run\n",
+                inputMiB);
+    const std::string fastest = std::string("EncodeText (") +
+                                scribolt::EncodePathName(scribolt::SupportedEncodePaths().back()) +
+                                ", dispatched)";
+    PrintThroughputRatio(reporter, fastest.c_str(), "BM_Encode", "  (goal >= 35 %)");
+    PrintThroughputRatio(reporter, "EncodeText (sse2 forced)", "BM_EncodeSse2", "  (goal >= 25 %)");
+    PrintThroughputRatio(reporter, "EncodeText (bytes forced)", "BM_EncodeBytes", "");
+    PrintThroughputRatio(reporter, "EncodeText into a new string", "BM_EncodeToNewString", "");
 #ifdef SCRIBOLT_BINARY
-    if (cpTime > 0) {
+    const double convertTime = reporter.Time("BM_ConvertCommand");
+    if (reporter.Time("BM_CopyCommand") > 0) {
         std::printf("scribolt --convert time / cp time: %.2fx  (goal <= 4x)\n",
-                    convertTime / cpTime);
+                    convertTime / reporter.Time("BM_CopyCommand"));
+    }
+    if (reporter.Time("BM_Md2HtmlCommand") > 0) {
+        std::printf("scribolt --convert time / md4c md2html time: %.2fx\n",
+                    convertTime / reporter.Time("BM_Md2HtmlCommand"));
+    }
+    if (convertTime > 0) {
         const long peakKiB = ConvertPeakKiB();
         if (peakKiB > 0) {
             std::printf("scribolt --convert peak memory / input size: %.2fx  (goal <= 3x)\n",

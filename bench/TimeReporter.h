@@ -1,12 +1,14 @@
 #pragma once
 
 // A console reporter that also keeps each benchmark's real time per iteration, so that a
-// benchmark program can print ratios between its benchmarks measured in the same run.
+// benchmark program can print ratios between its benchmarks measured in the same run. Of a
+// repeated benchmark it keeps the median.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,15 @@ class TimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    times_[name] = run.GetAdjustedRealTime();
+                    medians_.insert(name);
+                }
+            } else if (!medians_.count(name)) {
+                times_[name] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -38,6 +48,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace scribolt::bench

@@ -1,263 +1,260 @@
 #include "convert/EncodeText.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <limits>
-#include <memory>
+#include <stdexcept>
 
+#include "convert/Blocks.h"
 #include "convert/ByteScan.h"
 
 namespace scribolt {
 namespace {
 
-// The accented and special bytes that are written as numeric character references.
-constexpr std::array<unsigned char, 38> kReferencedBytes = {
-    131, 162, 163, 165, 196, 197, 198, 199, 201, 209, 214, 220, 223, 224, 225, 226, 228, 229, 230,
-    231, 232, 233, 234, 235, 236, 237, 238, 239, 241, 242, 243, 244, 246, 249, 250, 251, 252, 255,
-};
-
-// What the plain step writes for each byte that needs no look at its neighbours: "&#N;" for the
-// bytes of the reference table, "&#64;" and "&#46;" for the at sign and the full stop, a
-// paragraph for LF and the byte itself for all others. Fixed-width entries, so that writing one is
-// a single eight-byte copy.
-struct PlainBytes {
-    std::array<std::array<char, 8>, 256> text{};
-    std::array<unsigned char, 256> length{};
-
-    constexpr PlainBytes() {
-        for (int byte = 0; byte < 256; ++byte) {
-            text[byte][0] = static_cast<char>(byte);
-            length[byte] = 1;
-        }
-        for (unsigned char byte : kReferencedBytes) {
-            SetReference(byte, byte == 131 ? 402 : byte);  // byte 131 is the small f with hook
-        }
-        SetReference('@', 64);
-        SetReference('.', 46);
-        Set('\n', "\n<P>\r\n");
-    }
-
-    constexpr void SetReference(unsigned char byte, int number) {
-        char digits[4] = {};
-        int count = 0;
-        for (int rest = number; rest > 0; rest /= 10) {
-            digits[count++] = static_cast<char>('0' + rest % 10);
-        }
-        char reference[8] = {'&', '#'};
-        std::size_t size = 2;
-        while (count > 0) {
-            reference[size++] = digits[--count];
-        }
-        reference[size++] = ';';
-        Set(byte, std::string_view(reference, size));
-    }
-
-    constexpr void Set(unsigned char byte, std::string_view replacement) {
-        text[byte] = {};
-        for (std::size_t i = 0; i < replacement.size(); ++i) {
-            text[byte][i] = replacement[i];
-        }
-        length[byte] = static_cast<unsigned char>(replacement.size());
-    }
-};
-constexpr PlainBytes kPlainBytes;
+using detail::kStopBytes;
 
 constexpr bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-constexpr bool IsAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // The bytes a plain run must stop at; every other byte is copied unchanged. A digit needs work
 // only right after a full stop, which is itself a stop.
 std::size_t CopyPlain(std::string_view s, std::size_t i, std::size_t until, char* out) {
-    return detail::CopyToStop<true, '@', '.', '<', '&', '\n'>(s, i, until, out);
+    return detail::CopyToStop<true, '@', '.', '<', '\n'>(s, i, until, out);
 }
 
 // Inside a typed tag only these bytes need a closer look.
 std::size_t CopyTag(std::string_view s, std::size_t i, std::size_t until, char* out) {
-    return detail::CopyToStop<false, '>', '@', '.', '&'>(s, i, until, out);
+    return detail::CopyToStop<false, '>', '@', '.'>(s, i, until, out);
 }
 
-// The most bytes one source byte can become ("&#402;", LF "<P>" CR LF; a footnote mark takes two
-// source bytes for twelve), and the spare room that the sixteen-byte run copies and the
-// fixed-width copies of replacements may write past their end.
+// The most bytes one source byte can become ("&#402;", LF "<P>" CR LF; a footnote mark takes
+// twelve for its digit, but only after a full stop's five and before a space's one), and the
+// spare room that the run copies and the fixed-width copies of replacements may write past
+// their end.
 constexpr std::size_t kMaxGrowth = 6;
-constexpr std::size_t kSlack = 32;
+constexpr std::size_t kSlack = 128;
 
-// The encoder's state machine: one call of Pass is one pass of its steps. A "<" opens a tag only
-// before a letter, "/", "!" or "?", and a "&" opens a reference only before a letter or "#",
-// because browsers read any other "<" or "&" as plain text; a reference also ends at the first
-// byte that cannot belong to one. Between the bytes that need work it copies whole runs.
+// The encoder's state machine. A "<" opens a tag only before a letter, "/", "!" or "?", because
+// browsers read any other "<" as plain text; inside a tag only "@" and "." are written as
+// references, and a ">" ends it. Between the bytes that need work it copies whole runs.
+//
+// A typed character reference ("&" before a letter or "#", up to the first byte that cannot
+// belong to one) passes through unchanged, yet it needs no mode of its own: the only bytes it
+// takes are "&", letters, digits and "#", and the plain and tag steps write all of them
+// unchanged as well. A digit it takes is never a footnote mark, since a full stop ends the
+// reference before it, and a ">" ends the reference before it can end a tag.
 class Encoder {
 public:
-    // Encodes `text` from `start` on; the bytes before `start` are only looked back at, and the
-    // modes are those the text before left set.
-    Encoder(std::string_view text, std::size_t start, bool tag, bool ref)
-        : s_(text), i_(start), tag_(tag), ref_(ref) {}
+    // Encodes `text` from `start` on; the bytes before `start` are only looked back at, and
+    // `tag` is the mode the text before left set. Without `blocks`, byte by byte.
+    Encoder(std::string_view text, std::size_t start, bool tag, detail::BlocksFunction blocks)
+        : s_(text), i_(start), tag_(tag), blocks_(blocks) {}
 
     std::size_t position() const { return i_; }
     bool tag() const { return tag_; }
-    bool ref() const { return ref_; }
 
-    // Encodes at least up to `until` (a pass may take one byte more) and returns the end of
-    // what it wrote. `w` must have room for (until - position() + 2) * kMaxGrowth + kSlack bytes.
+    // Encodes at least up to `until` (a footnote mark after a full stop at `until` - 1 is taken
+    // with it) and returns the end of what it wrote. `w` must have room for
+    // (until - position() + 2) * kMaxGrowth + kSlack bytes.
     char* EncodeUntil(std::size_t until, char* w) {
         until = std::min(until, s_.size());
         while (i_ < until) {
-            if (!tag_ && !ref_) {
-                w = CopyPlainRun(until, w);
-            } else if (tag_ && !ref_) {
-                w = CopyTagRun(until, w);
-            } else {
-                w = Pass(w);
+            if (blocks_ != nullptr) {
+                w = CopyBlocks(until, w);
+                if (i_ >= until) {
+                    break;
+                }
             }
+            w = tag_ ? CopyTagRun(until, w) : CopyPlainRun(until, w);
         }
         return w;
     }
 
 private:
-    static char* Put(char* w, std::string_view text) {
-        std::memcpy(w, text.data(), text.size());
-        return w + text.size();
+    // The blocks stop where the text nears its end, and may leave a footnote mark whose full
+    // stop ended the last block.
+    char* CopyBlocks(std::size_t until, char* w) {
+        const detail::BlocksEnd end = blocks_(s_.data(), s_.size(), i_, until, w, tag_);
+        i_ = end.position;
+        tag_ = end.tag;
+        w = end.out;
+        return i_ < until && !tag_ && IsFootnoteMark() ? WriteStopByte(w) : w;
     }
 
-    // Copies plain text, doing the work of the bytes that need it, until a byte that may open a
-    // tag or a reference, which goes to a full pass.
+    // Copies plain text up to the next byte that needs work, and does that work: a "<" may open
+    // a tag.
     char* CopyPlainRun(std::size_t until, char* w) {
-        while (i_ < until) {
-            const std::size_t copied = CopyPlain(s_, i_, until, w);
-            w += copied;
-            i_ += copied;
-            if (i_ >= until) {
-                break;
-            }
-            const char c = s_[i_];
-            if (c == '<' || c == '&') {
-                return Pass(w);
-            }
-            w = WritePlainTableByte(w);
-            if (IsFootnoteMark()) {  // seldom: after a full stop, a digit then a space
-                w = WriteFootnoteMark(w);
-            }
-        }
-        return w;
-    }
-
-    // Inside a tag, copies the run of bytes that need nothing and ends the tag at its ">". Any
-    // other stop goes to a full pass, which must start one byte early before a "&": the pass
-    // that takes the byte before it is the one that may open a reference there.
-    char* CopyTagRun(std::size_t until, char* w) {
-        std::size_t copied = CopyTag(s_, i_, until, w);
-        const std::size_t stop = i_ + copied;
-        if (stop < until && s_[stop] == '>') {
-            w[copied] = '>';
-            i_ = stop + 1;
-            tag_ = false;
-            return w + copied + 1;
-        }
-        if (copied > 0 && stop < s_.size() && s_[stop] == '&') {
-            --copied;
-        }
-        i_ += copied;
+        const std::size_t copied = CopyPlain(s_, i_, until, w);
         w += copied;
-        return i_ < until ? Pass(w) : w;
-    }
-
-    bool AtEnd() const { return i_ >= s_.size(); }
-    char Current() const { return s_[i_]; }
-    bool NextIs(bool (*test)(char)) const { return i_ + 1 < s_.size() && test(s_[i_ + 1]); }
-
-    bool OpensTag() const {
-        return Current() == '<' &&
-               NextIs([](char c) { return IsAsciiLetter(c) || c == '/' || c == '!' || c == '?'; });
-    }
-    bool OpensReference() const {
-        return Current() == '&' && NextIs([](char c) { return IsAsciiLetter(c) || c == '#'; });
-    }
-    static bool BelongsToReference(char c) {
-        return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '#';
-    }
-
-    char* Pass(char* w) {
-        if (!AtEnd() && tag_ && Current() == '>') {
-            tag_ = false;
-        }
-        if (!AtEnd() && (tag_ || OpensTag())) {
-            tag_ = true;
-            w = WriteTagByte(w, Current());
-            ++i_;
-        }
-        if (!AtEnd() && ref_ && !BelongsToReference(Current())) {
-            ref_ = false;  // the byte that ends a reference (";" or any other) is not taken here
-        }
-        if (!AtEnd() && (ref_ || OpensReference())) {
-            ref_ = true;
-            *w++ = Current();
-            ++i_;
-        }
-        if (tag_ || ref_ || AtEnd()) {
+        i_ += copied;
+        if (i_ >= until) {
             return w;
         }
-        return WritePlainByte(w);
+        if (OpensTag()) {
+            tag_ = true;
+            *w++ = s_[i_++];
+            return w;
+        }
+        w = WriteStopByte(w);
+        if (IsFootnoteMark()) {  // seldom: after a full stop, a digit then a space
+            w = WriteStopByte(w);
+        }
+        return w;
     }
 
-    static char* WriteTagByte(char* w, char c) {
-        if (c == '@') {
-            return Put(w, "&#64;");
+    // Inside a tag, copies the run of bytes that need nothing and does the work of the byte it
+    // stops at; a ">" ends the tag.
+    char* CopyTagRun(std::size_t until, char* w) {
+        const std::size_t copied = CopyTag(s_, i_, until, w);
+        i_ += copied;
+        w += copied;
+        if (i_ >= until) {
+            return w;
         }
-        if (c == '.') {
-            return Put(w, "&#46;");
+        tag_ = s_[i_] != '>';
+        return WriteStopByte(w);
+    }
+
+    bool OpensTag() const {
+        if (s_[i_] != '<' || i_ + 1 >= s_.size()) {
+            return false;
         }
-        *w++ = c;
-        return w;
+        const char next = s_[i_ + 1];
+        return IsAsciiLetter(next) || next == '/' || next == '!' || next == '?';
     }
 
     // A digit 1 to 9 between a full stop and a space in the source.
     bool IsFootnoteMark() const {
-        return i_ + 1 < s_.size() && Current() >= '1' && Current() <= '9' && i_ > 0 &&
+        return i_ + 1 < s_.size() && s_[i_] >= '1' && s_[i_] <= '9' && i_ > 0 &&
                s_[i_ - 1] == '.' && s_[i_ + 1] == ' ';
     }
 
-    char* WriteFootnoteMark(char* w) {
-        w = Put(w, "<sup>");
-        *w++ = s_[i_++];
-        return Put(w, "</sup>");
-    }
-
-    char* WritePlainTableByte(char* w) {
-        const auto byte = static_cast<unsigned char>(Current());
-        ++i_;
-        std::memcpy(w, kPlainBytes.text[byte].data(), 8);
-        return w + kPlainBytes.length[byte];
-    }
-
-    char* WritePlainByte(char* w) {
-        w = IsFootnoteMark() ? WriteFootnoteMark(w) : WritePlainTableByte(w);
-        // A footnote mark's own pass would follow at once: nothing between a full stop and the
-        // digit after it can open a tag or a reference.
-        return IsFootnoteMark() ? WriteFootnoteMark(w) : w;
+    // Writes the byte at the read position as a run stops at it: its reference, its paragraph
+    // or, for a digit, its footnote mark.
+    char* WriteStopByte(char* w) {
+        const auto byte = static_cast<unsigned char>(s_[i_++]);
+        std::memcpy(w, kStopBytes.text[byte].data(), 16);
+        return w + kStopBytes.length[byte];
     }
 
     std::string_view s_;
     std::size_t i_ = 0;
     bool tag_ = false;
-    bool ref_ = false;
+    detail::BlocksFunction blocks_;
 };
+
+#if SCRIBOLT_X86_BLOCKS
+bool ProcessorCanRun(EncodePath path) {
+    __builtin_cpu_init();
+    switch (path) {
+        case EncodePath::kBytes:
+        case EncodePath::kSse2:
+            return true;
+        case EncodePath::kAvx2:
+            return __builtin_cpu_supports("avx2");
+        case EncodePath::kAvx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    }
+    return false;
+}
+#else
+bool ProcessorCanRun(EncodePath path) {
+    return path == EncodePath::kBytes;
+}
+#endif
+
+// Asked of the processor once, by whichever thread comes first.
+const std::vector<EncodePath>& Supported() {
+    static const std::vector<EncodePath> paths = [] {
+        std::vector<EncodePath> can;
+        for (EncodePath path :
+             {EncodePath::kBytes, EncodePath::kSse2, EncodePath::kAvx2, EncodePath::kAvx512}) {
+            if (ProcessorCanRun(path)) {
+                can.push_back(path);
+            }
+        }
+        return can;
+    }();
+    return paths;
+}
+
+bool ProcessorHas(EncodePath path) {
+    return std::find(Supported().begin(), Supported().end(), path) != Supported().end();
+}
+
+detail::BlocksFunction BlocksOf(EncodePath path) {
+#if SCRIBOLT_X86_BLOCKS
+    switch (path) {
+        case EncodePath::kBytes:
+            return nullptr;
+        case EncodePath::kSse2:
+            return detail::EncodeBlocksSse2;
+        case EncodePath::kAvx2:
+            return detail::EncodeBlocksAvx2;
+        case EncodePath::kAvx512:
+            return detail::EncodeBlocksAvx512;
+    }
+#endif
+    (void)path;
+    return nullptr;
+}
+
+EncodePath FastestPath() {
+    return Supported().back();
+}
+
+// The path forced on this thread, or -1.
+thread_local int forcedPath = -1;
 
 }  // namespace
 
+EncodePath ActiveEncodePath() {
+    return forcedPath < 0 ? FastestPath() : static_cast<EncodePath>(forcedPath);
+}
+
+const char* EncodePathName(EncodePath path) {
+    switch (path) {
+        case EncodePath::kBytes:
+            return "bytes";
+        case EncodePath::kSse2:
+            return "sse2";
+        case EncodePath::kAvx2:
+            return "avx2";
+        case EncodePath::kAvx512:
+            return "avx512";
+    }
+    return "?";
+}
+
+std::vector<EncodePath> SupportedEncodePaths() {
+    return Supported();
+}
+
+ForcedEncodePath::ForcedEncodePath(EncodePath path) : previous_(forcedPath) {
+    if (!ProcessorHas(path)) {
+        throw std::invalid_argument(std::string("this processor cannot encode by ") +
+                                    EncodePathName(path));
+    }
+    forcedPath = static_cast<int>(path);
+}
+
+ForcedEncodePath::~ForcedEncodePath() {
+    forcedPath = previous_;
+}
+
+BodyEncoder::BodyEncoder(ByteSink& sink, std::size_t chunkBytes)
+    : sink_(sink), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)), path_(ActiveEncodePath()) {}
+
 BodyEncoder::BodyEncoder(WriteBytes write, std::size_t chunkBytes)
-    : write_(std::move(write)),
+    : ownSink_(std::make_unique<PieceSink>(std::move(write))),
+      sink_(*ownSink_),
       chunkBytes_(std::max<std::size_t>(chunkBytes, 1)),
-      buffer_(new char[(chunkBytes_ + 2) * kMaxGrowth + kSlack]) {}
+      path_(ActiveEncodePath()) {}
 
 BodyEncoder::~BodyEncoder() = default;
 
-// Short of the end, the last two bytes of what has arrived wait for the next piece: a pass may
-// look two bytes ahead (a full stop, a footnote digit, the space after it).
+// Short of the end, the last two bytes of what has arrived wait for the next piece: the
+// encoder may look two bytes ahead (a full stop, a footnote digit, the space after it).
 std::size_t BodyEncoder::WaitingFrom(std::size_t size) {
     return std::max(size, std::size_t{2}) - 2;
 }
@@ -287,14 +284,14 @@ void BodyEncoder::Finish() {
 
 // Encodes `text` from `start` to at least `until` and returns where it stopped.
 std::size_t BodyEncoder::Encode(std::string_view text, std::size_t start, std::size_t until) {
-    Encoder encoder(text, start, tag_, ref_);
+    Encoder encoder(text, start, tag_, BlocksOf(path_));
     while (encoder.position() < until) {
         const std::size_t chunkEnd = std::min(until, encoder.position() + chunkBytes_);
-        char* end = encoder.EncodeUntil(chunkEnd, buffer_.get());
-        write_(std::string_view(buffer_.get(), static_cast<std::size_t>(end - buffer_.get())));
+        char* room = sink_.Reserve((chunkEnd - encoder.position() + 2) * kMaxGrowth + kSlack);
+        char* end = encoder.EncodeUntil(chunkEnd, room);
+        sink_.Commit(static_cast<std::size_t>(end - room));
     }
     tag_ = encoder.tag();
-    ref_ = encoder.ref();
     return std::min(encoder.position(), text.size());
 }
 
@@ -306,6 +303,12 @@ void BodyEncoder::Hold(std::string_view text, std::size_t position) {
     lookBehind_ = position - keepFrom;
 }
 
+void EncodeText(std::string_view source, ByteSink& sink) {
+    BodyEncoder encoder(sink);
+    encoder.Feed(source);
+    encoder.Finish();
+}
+
 void EncodeText(std::string_view source, const WriteBytes& write, std::size_t chunkBytes) {
     BodyEncoder encoder(write, chunkBytes);
     encoder.Feed(source);
@@ -315,7 +318,10 @@ void EncodeText(std::string_view source, const WriteBytes& write, std::size_t ch
 std::string EncodeText(std::string_view source) {
     std::string out;
     out.reserve(source.size() + source.size() / 4 + 16);
-    EncodeText(source, [&](std::string_view bytes) { out.append(bytes); });
+    {
+        StringSink sink(out);
+        EncodeText(source, sink);
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "convert/WebPage.h"
 
+#include <cstring>
 #include <utility>
 
 #include "convert/EncodeText.h"
@@ -60,9 +61,16 @@ std::string PrepareSource(std::string source) {
     return source;
 }
 
+WebPageWriter::WebPageWriter(ByteSink& sink, std::size_t chunkBytes)
+    : sink_(sink), bodySink_(sink_), body_(bodySink_, chunkBytes) {}
+
 WebPageWriter::WebPageWriter(WriteBytes write, std::size_t chunkBytes)
-    : write_(std::move(write)),
-      body_([this](std::string_view piece) { WriteBody(piece); }, chunkBytes) {}
+    : ownSink_(std::make_unique<PieceSink>(std::move(write))),
+      sink_(*ownSink_),
+      bodySink_(sink_),
+      body_(bodySink_, chunkBytes) {}
+
+WebPageWriter::~WebPageWriter() = default;
 
 void WebPageWriter::Feed(std::string_view source) {
     if (started_) {
@@ -82,34 +90,39 @@ void WebPageWriter::Finish() {
         Begin(std::exchange(firstLine_, {}));
     }
     body_.Finish();
-    if (headingOpen_) {
-        write_(kHeadingEnd);
+    if (bodySink_.headingOpen()) {
+        sink_.Append(kHeadingEnd);
     }
-    write_(Footer());
+    sink_.Append(Footer());
 }
 
 // The head needs the title, the source's first line; an empty one becomes the "Visit " text.
 void WebPageWriter::Begin(std::string_view source) {
     const std::string visit = FirstLine(source).empty() ? PrepareSource({}) : std::string();
-    write_(Head(visit.empty() ? source : visit));
-    write_("<h5><center>");
+    sink_.Append(Head(visit.empty() ? source : visit));
+    sink_.Append("<h5><center>");
     started_ = true;
     body_.Feed(visit);
     body_.Feed(source);
 }
 
-// The heading closes where the body's first line ends, which may lie in any piece.
-void WebPageWriter::WriteBody(std::string_view piece) {
+// Room for the heading's end as well, should the body's first line end in this piece.
+char* WebPageWriter::BodySink::Reserve(std::size_t bytes) {
+    room_ = page_.Reserve(bytes + (headingOpen_ ? kHeadingEnd.size() : 0));
+    return room_;
+}
+
+void WebPageWriter::BodySink::Commit(std::size_t bytes) {
     if (headingOpen_) {
-        const std::string_view line = FirstLine(piece);
-        if (line.size() < piece.size()) {
-            write_(line);
-            write_(kHeadingEnd);
-            piece.remove_prefix(line.size());
+        const std::size_t line = FirstLine(std::string_view(room_, bytes)).size();
+        if (line < bytes) {
+            std::memmove(room_ + line + kHeadingEnd.size(), room_ + line, bytes - line);
+            std::memcpy(room_ + line, kHeadingEnd.data(), kHeadingEnd.size());
+            bytes += kHeadingEnd.size();
             headingOpen_ = false;
         }
     }
-    write_(piece);
+    page_.Commit(bytes);
 }
 
 void WriteWebPage(std::string_view preparedSource, const WriteBytes& write,
@@ -122,7 +135,12 @@ void WriteWebPage(std::string_view preparedSource, const WriteBytes& write,
 WebPage MakeWebPage(std::string source) {
     WebPage result{PrepareSource(std::move(source)), {}};
     result.page.reserve(result.source.size() + result.source.size() / 4 + 512);
-    WriteWebPage(result.source, [&](std::string_view bytes) { result.page.append(bytes); });
+    {
+        StringSink sink(result.page);
+        WebPageWriter writer(sink);
+        writer.Feed(result.source);
+        writer.Finish();
+    }
     return result;
 }
 

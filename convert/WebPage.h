@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,21 +33,42 @@ void WriteWebPage(std::string_view preparedSource, const WriteBytes& write,
 // empty first line gets the "Visit " text). Holds back only the first line, until it ends.
 class WebPageWriter {
 public:
+    // Writes straight into `sink`, which must outlive the writer.
+    explicit WebPageWriter(ByteSink& sink, std::size_t chunkBytes = 1 << 16);
+    // Hands the page to `write` in pieces.
     explicit WebPageWriter(WriteBytes write, std::size_t chunkBytes = 1 << 16);
+    ~WebPageWriter();
+    WebPageWriter(const WebPageWriter&) = delete;
+    WebPageWriter& operator=(const WebPageWriter&) = delete;
 
     void Feed(std::string_view source);
     // Writes the rest of the page; the source has ended.
     void Finish();
 
 private:
-    void Begin(std::string_view source);
-    void WriteBody(std::string_view piece);
+    // Passes the body on to the page's sink and closes the heading where the body's first line
+    // ends, which may lie in any piece.
+    class BodySink final : public ByteSink {
+    public:
+        explicit BodySink(ByteSink& page) : page_(page) {}
+        char* Reserve(std::size_t bytes) override;
+        void Commit(std::size_t bytes) override;
+        bool headingOpen() const { return headingOpen_; }
 
-    WriteBytes write_;
+    private:
+        ByteSink& page_;
+        char* room_ = nullptr;
+        bool headingOpen_ = true;
+    };
+
+    void Begin(std::string_view source);
+
+    std::unique_ptr<PieceSink> ownSink_;
+    ByteSink& sink_;
+    BodySink bodySink_;
     BodyEncoder body_;
     std::string firstLine_;  // the source so far, while its first line has not ended
     bool started_ = false;
-    bool headingOpen_ = true;
 };
 
 }  // namespace scribolt

@@ -1,6 +1,7 @@
 // Fuzzes the text model, the encoder and the page builder: no read past the input (the address
-// sanitizer watches the exactly sized input), the fast encoder agrees with the step-by-step one,
-// the page is the same whole or in pieces, and loaded text has only CR LF line breaks.
+// sanitizer watches the exactly sized input), every path of the fast encoder agrees with the
+// step-by-step one, whole and in pieces, the page is the same whole or in pieces, and loaded text
+// has only CR LF line breaks.
 
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/EncodeText.h"
 #include "convert/TextFile.h"
@@ -39,9 +41,22 @@ bool HasOnlyPairedLineBreaks(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const std::string body = scribolt::EncodeText(bytes);
-    Check(body == scribolt::testing::ReferenceEncode(bytes));
-    Check(body == scribolt::EncodeText(bytes));
+    const std::string body = scribolt::testing::ReferenceEncode(bytes);
+    static const std::vector<scribolt::EncodePath> paths = scribolt::SupportedEncodePaths();
+    for (scribolt::EncodePath path : paths) {
+        const scribolt::ForcedEncodePath forced(path);
+        Check(scribolt::EncodeText(bytes) == body);
+        // Pieces cut where the input's own bytes say, from a few bytes to a few blocks.
+        std::string pieces;
+        scribolt::BodyEncoder encoder([&](std::string_view piece) { pieces.append(piece); });
+        for (std::size_t at = 0; at < size;) {
+            const std::size_t length = std::min<std::size_t>(size - at, 1 + data[at] % 200);
+            encoder.Feed(bytes.substr(at, length));
+            at += length;
+        }
+        encoder.Finish();
+        Check(pieces == body);
+    }
 
     // The page of the source fed in pieces (cut where the input's own bytes say) is the page of
     // the whole source.

@@ -43,6 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"windows_1252", "caf\xE9\r\n\x80", "caf\xE9\r\n\x80"},
         DecodeCase{"invalid_utf8_is_windows_1252", "\xC3\xA9 and \xE9", "\xC3\xA9 and \xE9"},
         DecodeCase{"overlong_form_is_not_utf8", "\xC0\xAF\xC3\xA9", "\xC0\xAF\xC3\xA9"},
+        // An overlong "/" and an overlong euro sign, whose lead bytes begin real characters.
+        DecodeCase{"overlong_three_byte_form_is_not_utf8", "\xE0\x80\xAF\xC3\xA9",
+                   "\xE0\x80\xAF\xC3\xA9"},
+        DecodeCase{"overlong_four_byte_form_is_not_utf8", "\xF0\x82\x82\xAC\xC3\xA9",
+                   "\xF0\x82\x82\xAC\xC3\xA9"},
+        DecodeCase{"overlong_forms_after_bom_are_kept_as_bytes",
+                   "\xEF\xBB\xBF\xE0\x80\xAF \xF0\x82\x82\xAC", "\xE0\x80\xAF \xF0\x82\x82\xAC"},
         DecodeCase{"encoded_surrogate_is_not_utf8", "\xED\xA0\x80", "\xED\xA0\x80"},
         DecodeCase{"truncated_sequence_is_not_utf8", "ab\xC3", "ab\xC3"},
         DecodeCase{"invalid_byte_after_bom_is_kept", "\xEF\xBB\xBF\xE9t\xC3\xA9", "\xE9t\xE9"},
