@@ -80,6 +80,8 @@ std::int32_t TColorRule::ScanKeywords(ScanArea& Area) {
     const char* searched = KeyCase ? Area.From : UpperCaseCopy(Area.From, count);
     const char* searchedEnd = searched + count;
     // The upper-case copy starts fresh at From; the text itself shows what stands before it.
+    // Kept: without KeyCase the character before From is not tested, so a keyword at the very
+    // start of a case-insensitive scan matches after a letter. Handlers' ranges may rely on it.
     const bool letterBeforeArea = KeyCase && Area.From > Area.Text && IsWordLetter(Area.From[-1]);
     const std::int32_t base = OffsetIn(Area.Text, Area.From);
 
@@ -202,6 +204,9 @@ std::int32_t TColorRule::ScanBeginLineEnd(ScanArea& Area) {
         if (lineEnd == nullptr) {
             lineEnd = Area.End;
         }
+        // Kept: the range runs on past the line break by the end key's length. After a compile
+        // the line-end keys have no end key, so this adds nothing; a rule whose table still
+        // holds its begin-end keys (assigned, not yet compiled) runs on by their length.
         const auto endKeyLength = static_cast<std::int32_t>(std::strlen(winner->EndKey));
         Area.Record({OffsetIn(Area.Text, begin), OffsetIn(Area.Text, lineEnd) + endKeyLength - 1,
                      winner->PairColor, ZOrder, false});
