@@ -279,7 +279,7 @@ void TForm1::OpenParameter(const QString& path) {
             saveFolder_ = FolderOf(path);
             break;
         case FileKind::Page:
-            LoadPaneFile(*output, path);
+            pageFormat_ = LoadPaneFile(*output, path);
             ShowFileInCaption(path);
             saveFolder_ = FolderOf(path);
             proposedSaveName_ = NameOf(path);
@@ -404,7 +404,7 @@ void TForm1::WMDropFiles(const QString& path) {
             LoadPaneFile(*input, path);
             break;
         case FileKind::Page:
-            LoadPaneFile(*output, path);
+            pageFormat_ = LoadPaneFile(*output, path);
             EnableResultButtons();
             break;
         case FileKind::Other:
@@ -427,10 +427,13 @@ void TForm1::Button1Click() {
     RepaintDuringLongWork();
     const WebPage web = MakeWebPage(source);
     RepaintDuringLongWork();
-    if (web.source != source) {
-        SetPaneText(*input, web.source);
+    if (web.source.size() != source.size()) {
+        // The empty first line got the "Visit " text; the rest of the pane keeps its characters.
+        const std::string_view added(web.source.data(), web.source.size() - source.size());
+        input->setPlainText(PaneTextOf(added) + PaneText(*input));
     }
     SetPaneText(*output, web.page);
+    pageFormat_ = kSystemFormat;
     EnableResultButtons();
     output->document()->setModified(true);
 }
@@ -462,7 +465,7 @@ void TForm1::SaveBClick() {
     if (!path) {
         return;
     }
-    WriteFileAtomically(LocalPath(*path), PaneSystemText(*output));
+    WriteFileAtomically(LocalPath(*path), PaneFileBytes(*output, pageFormat_));
     saveFolder_ = FolderOf(*path);
     proposedSaveName_ = *path;
     ShowFileInCaption(*path);
@@ -499,7 +502,7 @@ void TForm1::bCopyClick() {
 
 void TForm1::PreviewClick() {
     QDir().mkpath(FolderOf(places_.previewFile));
-    WriteFileAtomically(LocalPath(places_.previewFile), PaneSystemText(*output));
+    WriteFileAtomically(LocalPath(places_.previewFile), PaneFileBytes(*output, pageFormat_));
     if (!shell_.Open(QUrl::fromLocalFile(places_.previewFile))) {
         dialogs_.Warning(this, "Browser not Found.\nPreview Impossible.");
         FormActivate();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/window/Places.h"
+#include "convert/TextFormat.h"
 
 class QFrame;
 class QLabel;
@@ -131,6 +132,8 @@ private:
     QString openFolder_;
     QString saveFolder_;
     QString proposedSaveName_;
+    // How the page in the result pane is written: as it was read, or as the system's text.
+    TextFormat pageFormat_;
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;
     bool shown_ = false;
