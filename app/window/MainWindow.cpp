@@ -13,8 +13,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -42,6 +43,9 @@ namespace {
 
 const QString kCaption = QStringLiteral("Quorvel Scribolt");
 const QString kAddress = QString::fromUtf8(kMakerAddress.data(), qsizetype(kMakerAddress.size()));
+
+// Texts up to this size load and convert at once; larger ones in a PaneJob, with progress.
+constexpr qint64 kLargeBytes = 1 << 20;
 
 // Shows the busy cursor while a long operation runs.
 class BusyCursor {
@@ -91,6 +95,9 @@ template <typename Handler>
 bool TForm1::Guard(Handler&& handler) {
     // No exception may cross into Qt's event loop: the handler ends, the user reads why, and the
     // window goes on.
+    if (busy_) {
+        return false;  // a PaneJob runs: nothing may interleave with it
+    }
     try {
         handler();
         return true;
@@ -168,6 +175,18 @@ void TForm1::BuildControls() {
     Label1->setToolTip("Check for Updates");
     Label1->setMinimumWidth(qMax(121, Label1->sizeHint().width()));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    progress_ = new QProgressBar;
+    progress_->setObjectName("progress");
+    progress_->setTextVisible(false);
+    progress_->setMaximumHeight(16);
+    progress_->hide();
+    bar->addWidget(progress_, 1);
+    cancel_ = new QPushButton("Cancel");
+    cancel_->setObjectName("cancel");
+    cancel_->setToolTip("Stop, and Leave Both Panes as They Were (Esc)");
+    cancel_->setAutoDefault(false);
+    cancel_->hide();
+    bar->addWidget(cancel_);
     bar->addStretch(1);
     bar->addWidget(Label1);
 
@@ -214,6 +233,9 @@ void TForm1::ConnectHandlers() {
     onClick(bCopy, [this] { bCopyClick(); });
     onClick(SaveB, [this] { SaveBClick(); });
     onClick(Preview, [this] { PreviewClick(); });
+    connect(cancel_, &QPushButton::clicked, this, &TForm1::CancelJob);
+    auto* escape = new QShortcut(Qt::Key_Escape, this);
+    connect(escape, &QShortcut::activated, this, &TForm1::CancelJob);
 
     // A right-click, the menu key or Shift+F10 in the result pane; the position is the
     // viewport's.
@@ -271,6 +293,14 @@ void TForm1::FormCreate(const QStringList& parameters) {
 }
 
 void TForm1::OpenParameter(const QString& path) {
+    if (KindOf(path) != FileKind::Other && IsLargeFile(path)) {
+        // The window shows first; the file is read once the event loop runs, and the activation
+        // message waits for the page.
+        activationWaits_ = true;
+        QMetaObject::invokeMethod(
+            this, [this, path] { OpenLargeParameter(path); }, Qt::QueuedConnection);
+        return;
+    }
     switch (KindOf(path)) {
         case FileKind::Text:
             LoadPaneFile(*input, path);
@@ -296,7 +326,13 @@ void TForm1::showEvent(QShowEvent* event) {
         shown_ = true;
         // Queued, so that the message box comes after the window is on screen.
         QMetaObject::invokeMethod(
-            this, [this] { FormActivate(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (!activationWaits_) {
+                    FormActivate();
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -309,10 +345,9 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        event->ignore();
-        return;
-    }
+    // Closing stops a running job first; then the page is asked about as usual.
+    activationWaits_ = false;
+    CancelJob();
     // A failed save from the exit prompt keeps the window open, so the page is not lost.
     event->setAccepted(Guard([this] { FormClose(); }));
 }
@@ -385,6 +420,10 @@ bool TForm1::HandleFileDrop(const QMimeData* mime, QEvent* event) {
         event->ignore();
         return false;
     }
+    if (busy_) {
+        event->ignore();  // held off, never interleaved with the running job
+        return true;
+    }
     auto* drop = static_cast<QDropEvent*>(event);
     drop->acceptProposedAction();
     if (event->type() == QEvent::Drop) {
@@ -397,6 +436,18 @@ bool TForm1::HandleFileDrop(const QMimeData* mime, QEvent* event) {
 // Only the first dropped file counts. It is loaded, not converted.
 void TForm1::WMDropFiles(const QString& path) {
     if (path.isEmpty()) {
+        return;
+    }
+    if (KindOf(path) != FileKind::Other && IsLargeFile(path)) {
+        const bool page = KindOf(path) == FileKind::Page;
+        LoadLargeFile(path, page, [this, path, page] {
+            if (page) {
+                EnableResultButtons();
+            }
+            ShowFileInCaption(path);
+            saveFolder_ = FolderOf(path);
+            proposedSaveName_ = path;
+        });
         return;
     }
     switch (KindOf(path)) {
@@ -422,11 +473,21 @@ void TForm1::Label1Click() {
 // --- The conversion and the result buttons -----------------------------------------------------
 
 void TForm1::Button1Click() {
+    if (IsLarge(input->document()->characterCount())) {
+        StartJob(PaneJob::Convert(input->document()->toRawText(), LookOf(*input), LookOf(*output)),
+                 [this](PaneJob::Outcome& outcome) {
+                     if (outcome.input) {
+                         AdoptDocument(*input, std::move(outcome.input));
+                     }
+                     AdoptDocument(*output, std::move(outcome.output));
+                     pageFormat_ = kSystemFormat;
+                     EnableResultButtons();
+                 });
+        return;
+    }
     const BusyCursor busy;
     const std::string source = PaneSystemText(*input);
-    RepaintDuringLongWork();
     const WebPage web = MakeWebPage(source);
-    RepaintDuringLongWork();
     if (web.source.size() != source.size()) {
         // The empty first line got the "Visit " text; the rest of the pane keeps its characters.
         const std::string_view added(web.source.data(), web.source.size() - source.size());
@@ -438,26 +499,22 @@ void TForm1::Button1Click() {
     output->document()->setModified(true);
 }
 
-// A conversion of many megabytes takes seconds. Between its steps the window repaints (and
-// shows the busy cursor) but takes no input; a close request meanwhile is refused, see
-// closeEvent.
-void TForm1::RepaintDuringLongWork() {
-    const QScopedValueRollback busy(busy_, true);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void TForm1::OpenFClick() {
     const std::optional<QString> path =
         dialogs_.OpenFileName(this, {openFolder_, {}, {"Text (DOS,ASCII) (*.txt)"}});
     if (!path) {
         return;
     }
-    {
-        const BusyCursor busy;
-        LoadPaneFile(*input, *path);
+    const auto then = [this, path = *path] {
+        openFolder_ = FolderOf(path);
+        ShowFileInCaption(path);
+    };
+    if (IsLargeFile(*path)) {
+        LoadLargeFile(*path, false, then);
+        return;
     }
-    openFolder_ = FolderOf(*path);
-    ShowFileInCaption(*path);
+    LoadPaneFile(*input, *path);
+    then();
 }
 
 void TForm1::SaveBClick() {
@@ -690,6 +747,122 @@ void TForm1::EnableResultButtons() {
     bCopy->setEnabled(true);
     SaveB->setEnabled(true);
     Preview->setEnabled(true);
+}
+
+// --- Long work ---------------------------------------------------------------------------------
+
+bool TForm1::IsLarge(qint64 bytes) {
+    return bytes > kLargeBytes;
+}
+
+// A file that cannot be read or is no regular file goes the quick way, which reports it.
+bool TForm1::IsLargeFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && IsLarge(info.size());
+}
+
+void TForm1::OpenLargeParameter(const QString& path) {
+    if (KindOf(path) == FileKind::Page) {
+        LoadLargeFile(path, true, [this, path] {
+            ShowFileInCaption(path);
+            saveFolder_ = FolderOf(path);
+            proposedSaveName_ = NameOf(path);
+            EnableResultButtons();
+        });
+        return;
+    }
+    StartJob(PaneJob::LoadAndConvert(path, LookOf(*input), LookOf(*output)),
+             [this, path](PaneJob::Outcome& outcome) {
+                 AdoptDocument(*input, std::move(outcome.input));
+                 AdoptDocument(*output, std::move(outcome.output));
+                 pageFormat_ = kSystemFormat;
+                 EnableResultButtons();
+                 ShowFileInCaption(path);
+                 saveFolder_ = FolderOf(path);
+             });
+}
+
+void TForm1::LoadLargeFile(const QString& path, bool page, std::function<void()> then) {
+    QPlainTextEdit& pane = page ? *static_cast<QPlainTextEdit*>(output) : *input;
+    StartJob(PaneJob::Load(path, page, LookOf(pane)),
+             [this, &pane, page, then = std::move(then)](PaneJob::Outcome& outcome) {
+                 AdoptDocument(pane, std::move(page ? outcome.output : outcome.input));
+                 if (page) {
+                     pageFormat_ = outcome.format;
+                 }
+                 then();
+             });
+}
+
+void TForm1::StartJob(PaneJob::Task task, ApplyOutcome apply) {
+    auto* job = new PaneJob(std::move(task), this);
+    job_ = job;
+    apply_ = std::move(apply);
+    connect(job, &PaneJob::Progress, progress_, [this](qint64 done, qint64 total) {
+        progress_->setMaximum(int(total));
+        progress_->setValue(int(done));
+    });
+    connect(job, &PaneJob::Done, this, [this, job] { JobDone(job); });
+    SetBusy(true);
+    job->Start();
+}
+
+void TForm1::JobDone(PaneJob* job) {
+    job->Wait();
+    PaneJob::Outcome outcome = job->TakeOutcome();
+    job->deleteLater();
+    if (job != job_) {
+        return;  // cancelled: the panes were left as they were
+    }
+    job_ = nullptr;
+    SetBusy(false);
+    const ApplyOutcome apply = std::move(apply_);
+    if (outcome.error) {
+        dialogs_.Error(this, *outcome.error);
+    } else if (!outcome.cancelled) {
+        Guard([&] { apply(outcome); });
+    }
+    if (activationWaits_) {
+        activationWaits_ = false;
+        if (shown_) {
+            FormActivate();
+        }
+    }
+}
+
+// The job ends on its own in its worker; what it made is dropped there.
+void TForm1::CancelJob() {
+    if (!job_) {
+        return;
+    }
+    job_->Cancel();
+    job_ = nullptr;
+    apply_ = nullptr;
+    SetBusy(false);
+    if (activationWaits_) {
+        activationWaits_ = false;
+        if (shown_) {
+            FormActivate();
+        }
+    }
+}
+
+void TForm1::SetBusy(bool busy) {
+    busy_ = busy;
+    QPushButton* const buttons[] = {OpenF, Button1, bCopy, SaveB, Preview};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        if (busy) {
+            buttonsEnabled_[i] = buttons[i]->isEnabled();
+        }
+        buttons[i]->setEnabled(busy ? false : buttonsEnabled_[i]);
+    }
+    for (QPlainTextEdit* pane : {input, static_cast<QPlainTextEdit*>(output)}) {
+        pane->setReadOnly(busy);
+        pane->viewport()->setCursor(busy ? Qt::BusyCursor : Qt::IBeamCursor);
+    }
+    progress_->setValue(0);
+    progress_->setVisible(busy);
+    cancel_->setVisible(busy);
 }
 
 }  // namespace scribolt

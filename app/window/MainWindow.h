@@ -3,9 +3,11 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/window/PaneJob.h"
 #include "app/window/Places.h"
 #include "convert/TextFormat.h"
 
@@ -15,6 +17,7 @@ class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QPrinter;
+class QProgressBar;
 class QPushButton;
 class QSplitter;
 
@@ -107,7 +110,19 @@ private:
     void EnableResultButtons();
     bool HandleFileDrop(const QMimeData* mime, QEvent* event);
     void SaveSettings();
-    void RepaintDuringLongWork();
+
+    // Long work: a large file or text is loaded and converted by a PaneJob while the window
+    // answers. Meanwhile the panes are read-only, the buttons disabled and a drop refused; Cancel
+    // (or Escape) and closing stop it and leave everything as it was before.
+    using ApplyOutcome = std::function<void(PaneJob::Outcome& outcome)>;
+    static bool IsLarge(qint64 bytes);
+    static bool IsLargeFile(const QString& path);
+    void StartJob(PaneJob::Task task, ApplyOutcome apply);
+    void JobDone(PaneJob* job);
+    void CancelJob();
+    void SetBusy(bool busy);
+    void OpenLargeParameter(const QString& path);
+    void LoadLargeFile(const QString& path, bool page, std::function<void()> then);
 
     Dialogs& dialogs_;
     Shell& shell_;
@@ -137,7 +152,13 @@ private:
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;
     bool shown_ = false;
-    bool busy_ = false;  // set while a long operation lets the event loop repaint
+    bool busy_ = false;  // set while a PaneJob runs
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    PaneJob* job_ = nullptr;  // the running job; a cancelled one ends on its own
+    ApplyOutcome apply_;
+    bool buttonsEnabled_[5] = {};
+    bool activationWaits_ = false;  // the activation message comes once the job has ended
 };
 
 }  // namespace scribolt
