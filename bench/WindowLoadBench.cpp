@@ -225,10 +225,15 @@ int main(int argc, char** argv) {
     if (argc == 4) {
         return RunCase(argc, argv);
     }
+    // An argument picks the cases whose name holds it.
+    const std::string only = argc > 1 ? argv[1] : "";
     QTemporaryDir folder;
     std::printf("%-16s | %-6s | %10s | %12s | %10s | %8s\n", "text", "who", "first show",
                 "longest stall", "page built", "peak MB");
     for (const Case& each : kCases) {
+        if (std::string(each.name).find(only) == std::string::npos) {
+            continue;
+        }
         const QString path = folder.filePath("big.txt");
         {
             const std::string text = each.make();

@@ -234,8 +234,9 @@ void TForm1::ConnectHandlers() {
     onClick(SaveB, [this] { SaveBClick(); });
     onClick(Preview, [this] { PreviewClick(); });
     connect(cancel_, &QPushButton::clicked, this, &TForm1::CancelJob);
-    auto* escape = new QShortcut(Qt::Key_Escape, this);
-    connect(escape, &QShortcut::activated, this, &TForm1::CancelJob);
+    escape_ = new QShortcut(Qt::Key_Escape, this);
+    escape_->setEnabled(false);  // Escape is the window's only while a job runs
+    connect(escape_, &QShortcut::activated, this, &TForm1::CancelJob);
 
     // A right-click, the menu key or Shift+F10 in the result pane; the position is the
     // viewport's.
@@ -863,6 +864,7 @@ void TForm1::SetBusy(bool busy) {
     progress_->setValue(0);
     progress_->setVisible(busy);
     cancel_->setVisible(busy);
+    escape_->setEnabled(busy);
 }
 
 }  // namespace scribolt

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QSplitter;
 
 namespace scribolt {
@@ -155,6 +156,7 @@ private:
     bool busy_ = false;  // set while a PaneJob runs
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QShortcut* escape_ = nullptr;
     PaneJob* job_ = nullptr;  // the running job; a cancelled one ends on its own
     ApplyOutcome apply_;
     bool buttonsEnabled_[5] = {};

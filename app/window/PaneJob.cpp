@@ -68,7 +68,7 @@ void Convert(Steps& steps, QString text, PaneJob::Outcome& outcome, bool keepSou
     std::string source = EncodeUtf16(
         {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())}, kSystemFormat);
     const std::size_t sourceSize = source.size();
-    const std::string prepared = PrepareSource(std::move(source));
+    std::string prepared = PrepareSource(std::move(source));
     std::string page;
     page.reserve(prepared.size() + prepared.size() / 4 + 512);
     steps.Next(700);
@@ -76,10 +76,12 @@ void Convert(Steps& steps, QString text, PaneJob::Outcome& outcome, bool keepSou
         page.append(bytes);
         steps.Report(qint64(page.size()), qint64(prepared.size()));
     });
-    if (prepared.size() != sourceSize) {
-        // The empty first line got the "Visit " text; the rest keeps its characters.
-        text.prepend(
-            PaneTextOf(std::string_view(prepared).substr(0, prepared.size() - sourceSize)));
+    // The "Visit " text an empty first line got; the rest of the source keeps its characters.
+    const QString added =
+        PaneTextOf(std::string_view(prepared).substr(0, prepared.size() - sourceSize));
+    prepared = std::string();  // the source bytes are done with
+    if (!added.isEmpty()) {
+        text.prepend(added);
         keepSource = false;
     }
     steps.Next(800);

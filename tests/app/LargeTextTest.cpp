@@ -88,6 +88,24 @@ TEST_F(LargeTextTest, StartShowsTheWindowFirstThenBuildsThePageWhileTheLoopTurns
     EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
 }
 
+// Any bytes, NUL and lone CR among them, come through the worker as the quick path reads them.
+TEST_F(LargeTextTest, BinaryFileNamedAsTextLoadsAndConverts) {
+    std::string bytes(3u << 20, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245 + 12345;
+        byte = char(state >> 24);
+    }
+    const QString path = WriteFile("binary.txt", bytes);
+    auto form = Start({path});
+    Show(*form);
+    WaitForJob(*form);
+    const std::string source = DecodeTextFile(bytes);
+    EXPECT_TRUE(Same(InputText(*form), source));
+    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(source).page));
+    EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
+}
+
 TEST_F(LargeTextTest, LargePageIsLoadedCleanAndSavedInItsOwnEncoding) {
     const QString path = WriteFile("big.htm", text_);
     auto form = Start({path});
