@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -102,6 +103,7 @@ Figures RunWindow(const QString& path, const QString& folder) {
     while (!dialogs.informed) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+    QCoreApplication::processEvents();  // the first paint of the new page counts too
     figures.pageBuilt = double(clock.elapsed()) / 1000;
     figures.longestGap = stalls.Longest();
     figures.peakKilobytes = PeakKilobytes();
@@ -166,7 +168,12 @@ struct Case {
 const Case kCases[] = {
     {"20 MB prose", [] { return Prose(20 << 20); }},
     {"50 MB prose", [] { return Prose(50 << 20); }},
-    {"20 MB one line", [] { return std::string(20 << 20, 'x').replace(0, 5, "Line "); }},
+    {"20 MB one line",
+     [] {
+         std::string text = Prose(20 << 20);
+         std::replace(text.begin(), text.end(), '\n', ' ');
+         return text;
+     }},
     {"2 M short lines",
      [] {
          std::string text;

@@ -105,11 +105,13 @@ DocumentLook LookOf(const QPlainTextEdit& pane) {
 
 std::unique_ptr<QTextDocument> MakePaneDocument(const QString& text, const DocumentLook& look) {
     auto document = std::make_unique<QTextDocument>();
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setDefaultFont(look.font);
     document->setDefaultTextOption(look.option);
     document->setDocumentMargin(look.margin);
     document->setPlainText(text);
+    // Attached last, the layout only counts the blocks, to be laid out when shown. Attached
+    // before, it would lay out a text of one line at once, at no width: minutes for megabytes.
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setModified(false);
     return document;
 }
