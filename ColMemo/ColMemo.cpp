@@ -44,8 +44,23 @@ QString FromSystemText(std::string_view bytes) {
 TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     viewport()->setMouseTracking(true);  // the hand cursor follows the mouse over hot spots
-    connect(document(), &QTextDocument::contentsChange, this, [this] { view_.Forget(); });
+    WatchDocument();
     connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::TextChanged);
+}
+
+void TColorMemo::WatchDocument() {
+    connect(document(), &QTextDocument::contentsChange, this, [this] { view_.Forget(); });
+}
+
+void TColorMemo::setDocument(QTextDocument* Document) {
+    if (Document == document()) {
+        return;
+    }
+    disconnect(document(), &QTextDocument::contentsChange, this, nullptr);
+    QPlainTextEdit::setDocument(Document);
+    view_.Forget();
+    WatchDocument();
+    PaintKeys(false);
 }
 
 TColorMemo::~TColorMemo() = default;

@@ -58,6 +58,10 @@ public:
     // the paint event's own step, open to measurements.
     bool RunPaintKeys(QPainter& Painter, bool CaretLineOnly);
 
+    // Hides QPlainTextEdit's own: the memo's position cache and change hook follow the new
+    // document. Call it through a TColorMemo.
+    void setDocument(QTextDocument* Document);
+
     const colmemo::KeyPainter& Painter() const { return painter_; }
     QtEditView& View() { return view_; }
 
@@ -78,6 +82,7 @@ private:
     QRect CaretRow() const;
     QRegion PaintedRegion(const QRegion& Exposed) const;
     void TextChanged();
+    void WatchDocument();
     void UpdateHotSpotCursor(QPoint At);
     QCursor ParentCursor() const;
 

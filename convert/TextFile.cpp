@@ -14,132 +14,34 @@
 #include "convert/ByteScan.h"
 #include "convert/Cp1252.h"
 #include "convert/FileError.h"
+#include "convert/TextFormat.h"
+#include "convert/Utf8.h"
 
 namespace scribolt {
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+using detail::IncompleteUtf8Tail;
+using detail::kUtf8Bom;
+using detail::ReadUtf8;
+using detail::Utf8Char;
 
-struct Utf8Char {
-    char32_t codePoint;
-    std::size_t length;  // 0 when the bytes at the position are not well-formed UTF-8
-};
-
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
+// Whether a file is read as UTF-8: as the caller chose, or as its bytes decide.
+bool ReadsAsUtf8(const TextFormatScan& scan, ReadEncoding encoding) {
+    switch (encoding) {
+        case ReadEncoding::Utf8:
+            return true;
+        case ReadEncoding::Windows1252:
+            return false;
+        case ReadEncoding::Automatic:
+            break;
     }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 0;
+    return scan.readAsUtf8();
 }
 
-// Reads one multi-byte UTF-8 character; rejects overlong forms, surrogates and values past
-// U+10FFFF, as a strict decoder must.
-Utf8Char ReadUtf8(std::string_view bytes, std::size_t at) {
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    const std::size_t length = Utf8Length(lead);
-    if (length == 0 || at + length > bytes.size()) {
-        return {0, 0};
-    }
-    char32_t codePoint = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(bytes[at + i]);
-        if ((next & 0xC0) != 0x80) {
-            return {0, 0};
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < kMinimum[length] || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-        return {0, 0};
-    }
-    return {codePoint, length};
+// A byte-order mark is dropped only when the text is read as UTF-8.
+bool SkipsBom(const TextFormatScan& scan, ReadEncoding encoding) {
+    return scan.bom() && ReadsAsUtf8(scan, encoding);
 }
-
-// How many bytes at the end of a piece begin a character that the next piece completes.
-std::size_t IncompleteUtf8Tail(std::string_view piece) {
-    for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
-        const auto byte = static_cast<unsigned char>(piece[piece.size() - back]);
-        if ((byte & 0xC0) != 0x80) {
-            return Utf8Length(byte) > back ? back : 0;
-        }
-    }
-    return 0;
-}
-
-std::size_t CountLineFeeds(std::string_view text) {
-    std::size_t count = 0;
-    const char* end = text.data() + text.size();
-    for (const char* p = text.data();
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
-         ++p) {
-        ++count;
-    }
-    return count;
-}
-
-// What decides how a text file is read: a byte-order mark, or whether all of it is UTF-8 with
-// some non-ASCII. Fed the file in pieces; each call returns how many bytes at the end of the
-// piece it leaves for the next one.
-class TextFileScan {
-public:
-    // Line feeds are counted only for a text that is to be held whole, to reserve its room.
-    explicit TextFileScan(bool countLineFeeds) : countLineFeeds_(countLineFeeds) {}
-
-    std::size_t Feed(std::string_view piece, bool last) {
-        if (first_) {
-            bom_ = piece.starts_with(kUtf8Bom);
-            first_ = false;
-        }
-        const std::size_t held = last ? 0 : IncompleteUtf8Tail(piece);
-        const std::string_view whole = piece.substr(0, piece.size() - held);
-        if (countLineFeeds_) {
-            lineFeeds_ += CountLineFeeds(whole);
-        }
-        for (std::size_t i = FindHighByte(whole, 0); valid_ && i < whole.size();
-             i = FindHighByte(whole, i)) {
-            const Utf8Char c = ReadUtf8(whole, i);
-            valid_ = c.length != 0;
-            nonAscii_ = true;
-            i += std::max<std::size_t>(c.length, 1);
-        }
-        return held;
-    }
-
-    bool bom() const { return bom_; }
-    bool readAsUtf8(TextEncoding encoding) const {
-        switch (encoding) {
-            case TextEncoding::Utf8:
-                return true;
-            case TextEncoding::Windows1252:
-                return false;
-            case TextEncoding::Automatic:
-                break;
-        }
-        return bom_ || (valid_ && nonAscii_);
-    }
-    // A byte-order mark is dropped only when the text is read as UTF-8.
-    bool skipBom(TextEncoding encoding) const { return bom_ && readAsUtf8(encoding); }
-    std::size_t lineFeeds() const { return lineFeeds_; }
-
-private:
-    static std::size_t FindHighByte(std::string_view s, std::size_t i) {
-        return detail::FindStop<true>(s, i);
-    }
-
-    bool countLineFeeds_;
-    bool first_ = true;
-    bool bom_ = false;
-    bool valid_ = true;
-    bool nonAscii_ = false;
-    std::size_t lineFeeds_ = 0;
-};
 
 // Large buffers are filled once from start to end; huge pages spare most of the page faults,
 // which would otherwise cost more than the work itself.
@@ -156,7 +58,7 @@ void AdviseHugePages(const void* data, std::size_t size) {
 // Turns file bytes into the system's text: every lone CR or LF becomes CR LF and, for a UTF-8
 // file, characters are decoded. A byte that starts no well-formed character (possible only
 // after a byte-order mark) is kept as a Windows-1252 byte, so nothing is lost. Fed in pieces
-// like TextFileScan.
+// like TextFormatScan.
 class SystemTextDecoder {
 public:
     // Appends to `text`.
@@ -264,9 +166,9 @@ std::string ReadEverything(int fd) {
 // after each piece with the text decoded so far.
 // With `whole`, `text` first gets room for the whole decoded text.
 template <class Decoded>
-void DecodeRegularFile(int fd, std::string& text, bool whole, TextEncoding encoding,
+void DecodeRegularFile(int fd, std::string& text, bool whole, ReadEncoding encoding,
                        Decoded decoded) {
-    TextFileScan scan(whole);
+    TextFormatScan scan(whole);
     std::size_t size = 0;
     ReadPieces(fd, [&](std::string_view piece, bool last) {
         const std::size_t held = scan.Feed(piece, last);
@@ -279,7 +181,7 @@ void DecodeRegularFile(int fd, std::string& text, bool whole, TextEncoding encod
     if (whole) {
         text = TextBuffer(size + scan.lineFeeds());
     }
-    SystemTextDecoder decoder(scan.readAsUtf8(encoding), scan.skipBom(encoding), text);
+    SystemTextDecoder decoder(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text);
     ReadPieces(fd, [&](std::string_view piece, bool last) {
         const std::size_t held = decoder.Feed(piece, last);
         decoded(text);
@@ -327,11 +229,12 @@ std::string NormalizeLineBreaks(std::string_view text) {
     return normalized;
 }
 
-std::string DecodeTextFile(std::string_view bytes, TextEncoding encoding) {
-    TextFileScan scan(true);
+std::string DecodeTextFile(std::string_view bytes, ReadEncoding encoding) {
+    TextFormatScan scan(true);
     scan.Feed(bytes, true);
     std::string text = TextBuffer(bytes.size() + scan.lineFeeds());
-    SystemTextDecoder(scan.readAsUtf8(encoding), scan.skipBom(encoding), text).Feed(bytes, true);
+    SystemTextDecoder(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text)
+        .Feed(bytes, true);
     return text;
 }
 
@@ -343,7 +246,7 @@ std::string ReadStandardInput() {
     }
 }
 
-std::string LoadTextFile(const std::string& path, TextEncoding encoding) {
+std::string LoadTextFile(const std::string& path, ReadEncoding encoding) {
     return WithFileToRead(path, [encoding](int fd, bool regular) {
         if (!regular) {
             return DecodeTextFile(ReadEverything(fd), encoding);
@@ -354,7 +257,7 @@ std::string LoadTextFile(const std::string& path, TextEncoding encoding) {
     });
 }
 
-void ReadTextFile(const std::string& path, const WriteBytes& take, TextEncoding encoding) {
+void ReadTextFile(const std::string& path, const WriteBytes& take, ReadEncoding encoding) {
     WithFileToRead(path, [&](int fd, bool regular) {
         if (!regular) {
             take(DecodeTextFile(ReadEverything(fd), encoding));

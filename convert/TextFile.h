@@ -8,7 +8,7 @@
 namespace scribolt {
 
 // How the bytes of a text file are read.
-enum class TextEncoding {
+enum class ReadEncoding {
     // UTF-8 after a UTF-8 byte-order mark, or when the bytes are valid UTF-8 and hold non-ASCII;
     // Windows-1252 otherwise.
     Automatic,
@@ -21,7 +21,7 @@ enum class TextEncoding {
 
 // Turns the bytes of a text file into the system's text. Characters read as UTF-8 that have no
 // Windows-1252 byte become "&#N;". Every lone CR or LF becomes CR LF.
-std::string DecodeTextFile(std::string_view bytes, TextEncoding encoding = TextEncoding::Automatic);
+std::string DecodeTextFile(std::string_view bytes, ReadEncoding encoding = ReadEncoding::Automatic);
 
 // Every CR or LF that is not part of a CR LF pair becomes CR LF.
 std::string NormalizeLineBreaks(std::string_view text);
@@ -31,10 +31,10 @@ std::string ReadStandardInput();
 
 // Reads a text file as the system's text; throws FileError "Cannot open file %s" when it
 // cannot.
-std::string LoadTextFile(const std::string& path, TextEncoding encoding = TextEncoding::Automatic);
+std::string LoadTextFile(const std::string& path, ReadEncoding encoding = ReadEncoding::Automatic);
 
 // The same, handed to `take` in pieces, so that no more than one piece is held at a time.
 void ReadTextFile(const std::string& path, const WriteBytes& take,
-                  TextEncoding encoding = TextEncoding::Automatic);
+                  ReadEncoding encoding = ReadEncoding::Automatic);
 
 }  // namespace scribolt

@@ -111,7 +111,7 @@ std::variant<std::vector<Conversion>, std::string> PlanBatch(
     return conversions;
 }
 
-bool RunBatch(std::vector<Conversion> conversions, unsigned workers, TextEncoding encoding) {
+bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding) {
     struct Job {
         const Conversion* conversion;
         std::uintmax_t size;

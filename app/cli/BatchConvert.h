@@ -22,6 +22,6 @@ std::variant<std::vector<Conversion>, std::string> PlanBatch(
 // Runs the conversions, at most `workers` at once and the largest input first, so that a large
 // file does not start last. Each failure is reported on standard error and the others go on;
 // progress is shown in place while standard error is a terminal. True when all succeeded.
-bool RunBatch(std::vector<Conversion> conversions, unsigned workers, TextEncoding encoding);
+bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding);
 
 }  // namespace scribolt

@@ -64,7 +64,7 @@ struct Options {
     std::optional<std::string> output;
     std::optional<std::string> folder;
     std::optional<unsigned> jobs;
-    TextEncoding encoding = TextEncoding::Automatic;
+    ReadEncoding encoding = ReadEncoding::Automatic;
     std::string firstHeadlessOption;  // for saying that it needs --convert
     std::string error;                // the first wrong argument, said for the user
 };
@@ -93,15 +93,15 @@ std::optional<unsigned> ParseJobs(std::string_view text) {
     return jobs;
 }
 
-std::optional<TextEncoding> ParseEncoding(std::string_view text) {
+std::optional<ReadEncoding> ParseEncoding(std::string_view text) {
     if (text == "auto") {
-        return TextEncoding::Automatic;
+        return ReadEncoding::Automatic;
     }
     if (text == "utf-8") {
-        return TextEncoding::Utf8;
+        return ReadEncoding::Utf8;
     }
     if (text == "windows-1252") {
-        return TextEncoding::Windows1252;
+        return ReadEncoding::Windows1252;
     }
     return std::nullopt;
 }
@@ -135,7 +135,7 @@ const ValueOption kValueOptions[] = {
      }},
     {"", "--encoding",
      [](Options& options, std::string_view value) -> std::optional<std::string> {
-         const std::optional<TextEncoding> encoding = ParseEncoding(value);
+         const std::optional<ReadEncoding> encoding = ParseEncoding(value);
          if (!encoding) {
              return "unknown encoding '" + std::string(value) +
                     "' (use auto, utf-8 or windows-1252)";
@@ -234,7 +234,7 @@ unsigned DefaultJobs() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-int ConvertOne(const Conversion& conversion, TextEncoding encoding) {
+int ConvertOne(const Conversion& conversion, ReadEncoding encoding) {
     try {
         Convert(conversion, encoding);
         return 0;

@@ -27,7 +27,7 @@ void WriteToStandardOutput(std::string_view bytes) {
 
 }  // namespace
 
-void Convert(const Conversion& conversion, TextEncoding encoding) {
+void Convert(const Conversion& conversion, ReadEncoding encoding) {
     std::optional<AtomicFileWriter> file;
     const auto write = [&](std::string_view bytes) {
         if (!conversion.output) {

@@ -17,6 +17,6 @@ struct Conversion {
 // Converts while reading, so that a large file is never held whole. The output file is made at
 // the first write, after the input has opened, and replaces an existing one only once the page
 // is whole. Throws FileError.
-void Convert(const Conversion& conversion, TextEncoding encoding);
+void Convert(const Conversion& conversion, ReadEncoding encoding);
 
 }  // namespace scribolt

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -46,6 +47,9 @@ namespace {
 const QString kCaption = QStringLiteral("Quorvel Scribolt");
 const QString kAddress = QString::fromUtf8(kMakerAddress.data(), qsizetype(kMakerAddress.size()));
 
+// Texts up to this size load and convert at once; larger ones in a PaneJob, with progress.
+constexpr qint64 kLargeBytes = 1 << 20;
+
 // Shows the busy cursor while a long operation runs.
 class BusyCursor {
 public:
@@ -75,6 +79,9 @@ template <typename Handler>
 bool TForm1::Guard(Handler&& handler) {
     // No exception may cross into Qt's event loop: the handler ends, the user reads why, and the
     // window goes on.
+    if (busy_) {
+        return false;  // a PaneJob runs: nothing may interleave with it
+    }
     try {
         handler();
         return true;
@@ -150,6 +157,18 @@ void TForm1::BuildControls() {
     Label1->setToolTip("Check for Updates");
     Label1->setMinimumWidth(qMax(121, Label1->sizeHint().width()));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    progress_ = new QProgressBar;
+    progress_->setObjectName("progress");
+    progress_->setTextVisible(false);
+    progress_->setMaximumHeight(16);
+    progress_->hide();
+    bar->addWidget(progress_, 1);
+    cancel_ = new QPushButton("Cancel");
+    cancel_->setObjectName("cancel");
+    cancel_->setToolTip("Stop, and Leave Both Panes as They Were (Esc)");
+    cancel_->setAutoDefault(false);
+    cancel_->hide();
+    bar->addWidget(cancel_);
     bar->addStretch(1);
     bar->addWidget(Label1);
 
@@ -197,6 +216,10 @@ void TForm1::ConnectHandlers() {
     onClick(bCopy, [this] { bCopyClick(); });
     onClick(SaveB, [this] { SaveBClick(); });
     onClick(Preview, [this] { PreviewClick(); });
+    connect(cancel_, &QPushButton::clicked, this, &TForm1::CancelJob);
+    escape_ = new QShortcut(Qt::Key_Escape, this);
+    escape_->setEnabled(false);  // Escape is the window's only while a job runs
+    connect(escape_, &QShortcut::activated, this, &TForm1::CancelJob);
 
     // A right-click in the result pane; the position is the viewport's. The keyboard's ways to
     // the menu open it at the caret: see eventFilter and AddShortcuts.
@@ -303,6 +326,14 @@ void TForm1::FormCreate(const QStringList& parameters) {
 }
 
 void TForm1::OpenParameter(const QString& path) {
+    if (KindOf(path) != FileKind::Other && IsLargeFile(path)) {
+        // The window shows first; the file is read once the event loop runs, and the activation
+        // message waits for the page.
+        activationWaits_ = true;
+        QMetaObject::invokeMethod(
+            this, [this, path] { OpenLargeParameter(path); }, Qt::QueuedConnection);
+        return;
+    }
     switch (KindOf(path)) {
         case FileKind::Text:
             LoadPaneFile(*input, path);
@@ -311,7 +342,7 @@ void TForm1::OpenParameter(const QString& path) {
             saveFolder_ = FolderOf(path);
             break;
         case FileKind::Page:
-            LoadPaneFile(*output, path);
+            pageFormat_ = LoadPaneFile(*output, path);
             pageFile_ = path;
             ShowFileInCaption(path);
             saveFolder_ = FolderOf(path);
@@ -329,7 +360,13 @@ void TForm1::showEvent(QShowEvent* event) {
         shown_ = true;
         // Queued, so that the message box comes after the window is on screen.
         QMetaObject::invokeMethod(
-            this, [this] { FormActivate(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (!activationWaits_) {
+                    FormActivate();
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -342,10 +379,9 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        event->ignore();
-        return;
-    }
+    // Closing stops a running job first; then the page is asked about as usual.
+    activationWaits_ = false;
+    CancelJob();
     bool closes = false;
     Guard([this, &closes] { closes = FormClose(); });
     event->setAccepted(closes);
@@ -445,6 +481,10 @@ bool TForm1::HandleFileDrop(const QMimeData* mime, QEvent* event) {
         event->ignore();
         return false;
     }
+    if (busy_) {
+        event->ignore();  // held off, never interleaved with the running job
+        return true;
+    }
     auto* drop = static_cast<QDropEvent*>(event);
     drop->acceptProposedAction();
     if (event->type() == QEvent::Drop) {
@@ -459,12 +499,24 @@ void TForm1::WMDropFiles(const QString& path) {
     if (path.isEmpty()) {
         return;
     }
+    if (KindOf(path) != FileKind::Other && IsLargeFile(path)) {
+        const bool page = KindOf(path) == FileKind::Page;
+        LoadLargeFile(path, page, [this, path, page] {
+            if (page) {
+                EnableResultButtons();
+            }
+            ShowFileInCaption(path);
+            saveFolder_ = FolderOf(path);
+            proposedSaveName_ = path;
+        });
+        return;
+    }
     switch (KindOf(path)) {
         case FileKind::Text:
             LoadPaneFile(*input, path);
             break;
         case FileKind::Page:
-            LoadPaneFile(*output, path);
+            pageFormat_ = LoadPaneFile(*output, path);
             pageFile_ = path;
             EnableResultButtons();
             break;
@@ -483,25 +535,30 @@ void TForm1::Label1Click() {
 // --- The conversion and the result buttons -----------------------------------------------------
 
 void TForm1::Button1Click() {
+    if (IsLarge(input->document()->characterCount())) {
+        StartJob(PaneJob::Convert(input->document()->toRawText(), LookOf(*input), LookOf(*output)),
+                 [this](PaneJob::Outcome& outcome) {
+                     if (outcome.input) {
+                         AdoptDocument(*input, std::move(outcome.input));
+                     }
+                     AdoptDocument(*output, std::move(outcome.output));
+                     pageFormat_ = kSystemFormat;
+                     EnableResultButtons();
+                 });
+        return;
+    }
     const BusyCursor busy;
     const std::string source = PaneSystemText(*input);
-    RepaintDuringLongWork();
     const WebPage web = MakeWebPage(source);
-    RepaintDuringLongWork();
-    if (web.source != source) {
-        SetPaneText(*input, web.source);
+    if (web.source.size() != source.size()) {
+        // The empty first line got the "Visit " text; the rest of the pane keeps its characters.
+        const std::string_view added(web.source.data(), web.source.size() - source.size());
+        input->setPlainText(PaneTextOf(added) + PaneText(*input));
     }
     SetPaneText(*output, web.page);
+    pageFormat_ = kSystemFormat;
     EnableResultButtons();
     output->document()->setModified(true);
-}
-
-// A conversion of many megabytes takes seconds. Between its steps the window repaints (and
-// shows the busy cursor) but takes no input; a close request meanwhile is refused, see
-// closeEvent.
-void TForm1::RepaintDuringLongWork() {
-    const QScopedValueRollback busy(busy_, true);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TForm1::OpenFClick() {
@@ -510,12 +567,16 @@ void TForm1::OpenFClick() {
     if (!path) {
         return;
     }
-    {
-        const BusyCursor busy;
-        LoadPaneFile(*input, *path);
+    const auto then = [this, path = *path] {
+        openFolder_ = FolderOf(path);
+        ShowFileInCaption(path);
+    };
+    if (IsLargeFile(*path)) {
+        LoadLargeFile(*path, false, then);
+        return;
     }
-    openFolder_ = FolderOf(*path);
-    ShowFileInCaption(*path);
+    LoadPaneFile(*input, *path);
+    then();
 }
 
 // True when the page was saved.
@@ -524,7 +585,7 @@ bool TForm1::SaveBClick() {
     if (!path) {
         return false;
     }
-    WriteFileAtomically(LocalPath(*path), PaneSystemText(*output));
+    WriteFileAtomically(LocalPath(*path), PaneFileBytes(*output, pageFormat_));
     pageFile_ = *path;
     saveFolder_ = FolderOf(*path);
     proposedSaveName_ = *path;
@@ -563,7 +624,7 @@ void TForm1::bCopyClick() {
 
 // The browser starts on its own; a failure to start it is reported when it is known.
 void TForm1::PreviewClick() {
-    WritePreviewFile(places_.previewFile, PaneSystemText(*output));
+    WritePreviewFile(places_.previewFile, PaneFileBytes(*output, pageFormat_));
     shell_.Open(QUrl::fromLocalFile(places_.previewFile), this, [this] { PreviewFailed(); });
 }
 
@@ -652,6 +713,123 @@ void TForm1::EnableResultButtons() {
     bCopy->setEnabled(true);
     SaveB->setEnabled(true);
     Preview->setEnabled(true);
+}
+
+// --- Long work ---------------------------------------------------------------------------------
+
+bool TForm1::IsLarge(qint64 bytes) {
+    return bytes > kLargeBytes;
+}
+
+// A file that cannot be read or is no regular file goes the quick way, which reports it.
+bool TForm1::IsLargeFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && IsLarge(info.size());
+}
+
+void TForm1::OpenLargeParameter(const QString& path) {
+    if (KindOf(path) == FileKind::Page) {
+        LoadLargeFile(path, true, [this, path] {
+            ShowFileInCaption(path);
+            saveFolder_ = FolderOf(path);
+            proposedSaveName_ = NameOf(path);
+            EnableResultButtons();
+        });
+        return;
+    }
+    StartJob(PaneJob::LoadAndConvert(path, LookOf(*input), LookOf(*output)),
+             [this, path](PaneJob::Outcome& outcome) {
+                 AdoptDocument(*input, std::move(outcome.input));
+                 AdoptDocument(*output, std::move(outcome.output));
+                 pageFormat_ = kSystemFormat;
+                 EnableResultButtons();
+                 ShowFileInCaption(path);
+                 saveFolder_ = FolderOf(path);
+             });
+}
+
+void TForm1::LoadLargeFile(const QString& path, bool page, std::function<void()> then) {
+    QPlainTextEdit& pane = page ? *static_cast<QPlainTextEdit*>(output) : *input;
+    StartJob(PaneJob::Load(path, page, LookOf(pane)),
+             [this, &pane, page, then = std::move(then)](PaneJob::Outcome& outcome) {
+                 AdoptDocument(pane, std::move(page ? outcome.output : outcome.input));
+                 if (page) {
+                     pageFormat_ = outcome.format;
+                 }
+                 then();
+             });
+}
+
+void TForm1::StartJob(PaneJob::Task task, ApplyOutcome apply) {
+    auto* job = new PaneJob(std::move(task), this);
+    job_ = job;
+    apply_ = std::move(apply);
+    connect(job, &PaneJob::Progress, progress_, [this](qint64 done, qint64 total) {
+        progress_->setMaximum(int(total));
+        progress_->setValue(int(done));
+    });
+    connect(job, &PaneJob::Done, this, [this, job] { JobDone(job); });
+    SetBusy(true);
+    job->Start();
+}
+
+void TForm1::JobDone(PaneJob* job) {
+    job->Wait();
+    PaneJob::Outcome outcome = job->TakeOutcome();
+    job->deleteLater();
+    if (job != job_) {
+        return;  // cancelled: the panes were left as they were
+    }
+    job_ = nullptr;
+    SetBusy(false);
+    const ApplyOutcome apply = std::move(apply_);
+    if (outcome.error) {
+        dialogs_.Error(this, *outcome.error);
+    } else if (!outcome.cancelled) {
+        Guard([&] { apply(outcome); });
+    }
+    if (activationWaits_) {
+        activationWaits_ = false;
+        if (shown_) {
+            FormActivate();
+        }
+    }
+}
+
+// The job ends on its own in its worker; what it made is dropped there.
+void TForm1::CancelJob() {
+    if (!job_) {
+        return;
+    }
+    job_->Cancel();
+    job_ = nullptr;
+    apply_ = nullptr;
+    SetBusy(false);
+    if (activationWaits_) {
+        activationWaits_ = false;
+        if (shown_) {
+            FormActivate();
+        }
+    }
+}
+
+void TForm1::SetBusy(bool busy) {
+    busy_ = busy;
+    QPushButton* const buttons[] = {OpenF, Button1, bCopy, SaveB, Preview};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        if (busy) {
+            buttonsEnabled_[i] = buttons[i]->isEnabled();
+        }
+        buttons[i]->setEnabled(busy ? false : buttonsEnabled_[i]);
+    }
+    for (QPlainTextEdit* pane : {input, static_cast<QPlainTextEdit*>(output)}) {
+        pane->setReadOnly(busy);
+        pane->viewport()->setCursor(busy ? Qt::BusyCursor : Qt::IBeamCursor);
+    }
+    progress_->setValue(0);
+    progress_->setVisible(busy);
+    cancel_->setVisible(busy);
+    escape_->setEnabled(busy);
 }
 
 }  // namespace scribolt

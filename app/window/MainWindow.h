@@ -3,10 +3,13 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/window/PaneJob.h"
 #include "app/window/Places.h"
+#include "convert/TextFormat.h"
 
 class QFrame;
 class QLabel;
@@ -14,7 +17,9 @@ class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QPrinter;
+class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QSplitter;
 
 namespace scribolt {
@@ -93,7 +98,19 @@ private:
     void EnableResultButtons();
     bool HandleFileDrop(const QMimeData* mime, QEvent* event);
     void SaveSettings();
-    void RepaintDuringLongWork();
+
+    // Long work: a large file or text is loaded and converted by a PaneJob while the window
+    // answers. Meanwhile the panes are read-only, the buttons disabled and a drop refused; Cancel
+    // (or Escape) and closing stop it and leave everything as it was before.
+    using ApplyOutcome = std::function<void(PaneJob::Outcome& outcome)>;
+    static bool IsLarge(qint64 bytes);
+    static bool IsLargeFile(const QString& path);
+    void StartJob(PaneJob::Task task, ApplyOutcome apply);
+    void JobDone(PaneJob* job);
+    void CancelJob();
+    void SetBusy(bool busy);
+    void OpenLargeParameter(const QString& path);
+    void LoadLargeFile(const QString& path, bool page, std::function<void()> then);
 
     Dialogs& dialogs_;
     Shell& shell_;
@@ -120,10 +137,19 @@ private:
     QString proposedSaveName_;
     // The file the result pane was last loaded from or saved to; empty while it is in none.
     QString pageFile_;
+    // How the page in the result pane is written: as it was read, or as the system's text.
+    TextFormat pageFormat_;
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;
     bool shown_ = false;
-    bool busy_ = false;  // set while a long operation lets the event loop repaint
+    bool busy_ = false;  // set while a PaneJob runs
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QShortcut* escape_ = nullptr;
+    PaneJob* job_ = nullptr;  // the running job; a cancelled one ends on its own
+    ApplyOutcome apply_;
+    bool buttonsEnabled_[5] = {};
+    bool activationWaits_ = false;  // the activation message comes once the job has ended
 };
 
 }  // namespace scribolt

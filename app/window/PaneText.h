@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "convert/TextFormat.h"
 
 class QPlainTextEdit;
 
@@ -14,14 +18,36 @@ std::string LocalPath(const QString& path);
 // The pane's whole text with "\n" line breaks, exactly as the pane holds it.
 QString PaneText(const QPlainTextEdit& pane);
 
-// The pane's whole text as the system's text: Windows-1252 bytes with CR LF line breaks.
+// The pane's whole text as the bytes of a file in `format`: a page keeps the encoding and line
+// ends it was read with.
+std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format);
+
+// The pane's whole text as the system's text: Windows-1252 bytes with CR LF line breaks, where a
+// character with no Windows-1252 byte becomes "&#N;".
 std::string PaneSystemText(const QPlainTextEdit& pane);
+
+// System text as a pane holds it.
+QString PaneTextOf(std::string_view systemText);
 
 // Replaces the pane's whole text with system text; leaves its modified mark alone.
 void SetPaneText(QPlainTextEdit& pane, std::string_view systemText);
 
+// A text file's characters as a pane holds them, and how the file stored them.
+struct PaneFile {
+    QString text;
+    TextFormat format;
+};
+
+// Told the bytes read so far of all there are to read; false stops the reading.
+using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Reads a text file for a pane. Throws FileError "Cannot open file %s" when the file cannot be
+// read or is not a regular file: a named pipe or a device could block the window or never end.
+// Gives nothing when `progress` stops it.
+std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& progress = {});
+
 // Loads a text file into the pane and clears its modified mark; throws FileError
 // "Cannot open file %s" and leaves the pane as it was when the file cannot be read.
-void LoadPaneFile(QPlainTextEdit& pane, const QString& path);
+TextFormat LoadPaneFile(QPlainTextEdit& pane, const QString& path);
 
 }  // namespace scribolt

@@ -29,7 +29,7 @@ struct BatchCase {
     // Every line on standard error, in any order; "%" as above.
     std::vector<std::string> errors = {};
     std::string refusal = {};  // for a refused command line: part of its message
-    TextEncoding encoding = TextEncoding::Automatic;
+    ReadEncoding encoding = ReadEncoding::Automatic;
 
     friend void PrintTo(const BatchCase& row, std::ostream* os) { *os << row.name; }
 };
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"page.htm", "utf8.txt"}},
                   {},
                   {},
-                  TextEncoding::Windows1252},
+                  ReadEncoding::Windows1252},
         BatchCase{"windows_1252_byte_among_utf8_read_as_utf8",
                   {"--encoding=utf-8", "%/mixed.txt", "%/utf8.txt", "-d", "%/site"},
                   0,
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"site/mixed.htm", "mixed.txt"}, {"site/utf8.htm", "utf8.txt"}},
                   {},
                   {},
-                  TextEncoding::Utf8},
+                  ReadEncoding::Utf8},
         BatchCase{"unknown_encoding",
                   {"--encoding", "latin-9", "%/prose.txt"},
                   2,

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ChosenEncodingCase {
     const char* name;
-    TextEncoding encoding;
+    ReadEncoding encoding;
     std::string fileBytes;
     std::string text;
 
@@ -89,16 +89,16 @@ TEST_P(ChosenEncodingCases, OverridesTheAutomaticRule) {
 INSTANTIATE_TEST_SUITE_P(
     , ChosenEncodingCases,
     ::testing::Values(
-        ChosenEncodingCase{"utf8_read_as_windows_1252", TextEncoding::Windows1252, "caf\xC3\xA9\n",
+        ChosenEncodingCase{"utf8_read_as_windows_1252", ReadEncoding::Windows1252, "caf\xC3\xA9\n",
                            "caf\xC3\xA9\r\n"},
-        ChosenEncodingCase{"bom_kept_as_windows_1252", TextEncoding::Windows1252, "\xEF\xBB\xBFx",
+        ChosenEncodingCase{"bom_kept_as_windows_1252", ReadEncoding::Windows1252, "\xEF\xBB\xBFx",
                            "\xEF\xBB\xBFx"},
-        ChosenEncodingCase{"windows_1252_read_as_utf8_keeps_bytes", TextEncoding::Utf8,
+        ChosenEncodingCase{"windows_1252_read_as_utf8_keeps_bytes", ReadEncoding::Utf8,
                            "caf\xE9 \xE2\x82\xAC", "caf\xE9 \x80"},
-        ChosenEncodingCase{"ascii_utf8_without_bom", TextEncoding::Utf8, "a\rb", "a\r\nb"},
-        ChosenEncodingCase{"bom_dropped_as_utf8", TextEncoding::Utf8,
+        ChosenEncodingCase{"ascii_utf8_without_bom", ReadEncoding::Utf8, "a\rb", "a\r\nb"},
+        ChosenEncodingCase{"bom_dropped_as_utf8", ReadEncoding::Utf8,
                            "\xEF\xBB\xBFsnow \xE2\x98\x83", "snow &#9731;"},
-        ChosenEncodingCase{"automatic_is_the_default_rule", TextEncoding::Automatic, "caf\xC3\xA9",
+        ChosenEncodingCase{"automatic_is_the_default_rule", ReadEncoding::Automatic, "caf\xC3\xA9",
                            "caf\xE9"}),
     testing::RowName());
 

@@ -1,0 +1,215 @@
+// Large texts load and convert in a worker while the window answers: the outcome is that of the
+// quick path, Cancel and closing leave everything as it was, and nothing interleaves.
+
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include "convert/TextFile.h"
+#include "convert/WebPage.h"
+#include "tests/app/WindowFixture.h"
+
+namespace scribolt::testing {
+namespace {
+
+// Prose well past the size that is converted at once, with a character outside Windows-1252.
+std::string LargeText() {
+    std::string text = "A Title\n";
+    while (text.size() < (3u << 20)) {
+        text += "Some prose at me@host.org, caf\xC3\xA9 \xE2\x98\x83 1. 2 <b>bold</b>.\n";
+    }
+    return text;
+}
+
+// Compares texts of megabytes; a failure names where they part instead of printing them.
+::testing::AssertionResult Same(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto parted =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                         << ", parting at byte " << (parted.first - actual.begin());
+}
+
+class LargeTextTest : public WindowTest {
+protected:
+    static bool Busy(const TForm1& form) { return !Button(form, "cancel")->isHidden(); }
+
+    // Lets the event loop run until the job has ended; counts the ticks of a 10 ms timer
+    // meanwhile.
+    static int WaitForJob(const TForm1& form) {
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Busy(form); }, 120000)) << "the job did not end";
+        QCoreApplication::processEvents();
+        return ticks;
+    }
+
+    const std::string text_ = LargeText();
+    // The text as the quick path would hold it: CR LF breaks, references for the converter.
+    const std::string systemText_ = [] {
+        std::string text = LargeText();
+        std::string out;
+        for (char c : text) {
+            if (c == '\n') {
+                out += "\r\n";
+            } else {
+                out += c;
+            }
+        }
+        return DecodeTextFile(out);
+    }();
+};
+
+TEST_F(LargeTextTest, StartShowsTheWindowFirstThenBuildsThePageWhileTheLoopTurns) {
+    const QString path = WriteFile("big.txt", text_);
+    auto form = Start({path});
+    EXPECT_EQ(OutputText(*form), "") << "nothing is read before the window shows";
+    Show(*form);
+    EXPECT_TRUE(Busy(*form));
+    EXPECT_FALSE(Button(*form, "Button1")->isEnabled());
+    EXPECT_TRUE(Pane(*form, "input")->isReadOnly());
+    EXPECT_TRUE(dialogs_.shown.empty()) << "the message waits for the page";
+
+    EXPECT_GT(WaitForJob(*form), 3) << "the event loop kept turning";
+    EXPECT_TRUE(Same(InputText(*form), systemText_));
+    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(systemText_).page));
+    EXPECT_TRUE(OutputModified(*form));
+    EXPECT_TRUE(ResultButtonsEnabled(*form));
+    EXPECT_TRUE(Button(*form, "Button1")->isEnabled());
+    EXPECT_FALSE(Pane(*form, "output")->isReadOnly());
+    EXPECT_EQ(form->windowTitle(), places_.programPath + " " + path);
+    EXPECT_EQ(dialogs_.Texts(Kind::Information), QStringList{path + " Open as Web Page."});
+    EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
+}
+
+// Any bytes, NUL and lone CR among them, come through the worker as the quick path reads them.
+TEST_F(LargeTextTest, BinaryFileNamedAsTextLoadsAndConverts) {
+    std::string bytes(3u << 20, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245 + 12345;
+        byte = char(state >> 24);
+    }
+    const QString path = WriteFile("binary.txt", bytes);
+    auto form = Start({path});
+    Show(*form);
+    WaitForJob(*form);
+    const std::string source = DecodeTextFile(bytes);
+    EXPECT_TRUE(Same(InputText(*form), source));
+    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(source).page));
+    EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
+}
+
+TEST_F(LargeTextTest, LargePageIsLoadedCleanAndSavedInItsOwnEncoding) {
+    const QString path = WriteFile("big.htm", text_);
+    auto form = Start({path});
+    Show(*form);
+    WaitForJob(*form);
+    EXPECT_FALSE(OutputModified(*form));
+    EXPECT_TRUE(ResultButtonsEnabled(*form));
+    const QString saved = Path("saved.htm");
+    dialogs_.fileAnswers = {saved};
+    Button(*form, "SaveB")->click();
+    EXPECT_TRUE(Same(ReadFile(saved), text_));
+}
+
+TEST_F(LargeTextTest, MakeWebPageGivesWhatTheQuickPathGives) {
+    auto form = Start();
+    Show(*form);
+    Pane(*form, "input")->setPlainText(QString::fromUtf8(("\n" + text_).c_str()));
+    Button(*form, "Button1")->click();
+    EXPECT_TRUE(Busy(*form));
+    WaitForJob(*form);
+    // The empty first line got the "Visit " text, as in the quick path.
+    const std::string source = "Visit www.quorvel.example\r\n" + systemText_;
+    EXPECT_TRUE(Same(InputText(*form), source));
+    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(source).page));
+    EXPECT_TRUE(OutputModified(*form));
+}
+
+// Cancel, by its button or by Escape, leaves panes, caption, buttons and mark as they were.
+TEST_F(LargeTextTest, CancelLeavesEverythingAsItWas) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "the Cancel button");
+        auto form = Start();
+        Show(*form);
+        QPlainTextEdit* output = Pane(*form, "output");
+        output->setPlainText("<p>earlier page</p>");
+        output->document()->setModified(false);
+        Pane(*form, "input")->setPlainText(QString::fromUtf8(text_.c_str()));
+        const std::string input = InputText(*form);
+
+        Button(*form, "Button1")->click();
+        ASSERT_TRUE(Busy(*form));
+        if (escape) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(Pane(*form, "input"), &press);
+            QCoreApplication::sendEvent(Pane(*form, "input"), &release);
+        } else {
+            Button(*form, "cancel")->click();
+        }
+        EXPECT_FALSE(Busy(*form));
+        for (int turn = 0; turn < 50; ++turn) {  // the worker ends meanwhile
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(OutputText(*form), "<p>earlier page</p>");
+        EXPECT_FALSE(OutputModified(*form));
+        EXPECT_TRUE(Same(InputText(*form), input));
+        EXPECT_FALSE(ResultButtonsEnabled(*form));
+        EXPECT_TRUE(Button(*form, "Button1")->isEnabled());
+        EXPECT_FALSE(Pane(*form, "input")->isReadOnly());
+        EXPECT_EQ(form->windowTitle(), "Quorvel Scribolt");
+    }
+}
+
+// A close request stops the job, then asks about an unsaved page as usual.
+TEST_F(LargeTextTest, ClosingDuringTheJobTakesTheNormalClosePath) {
+    for (const bool unsaved : {false, true}) {
+        SCOPED_TRACE(unsaved ? "unsaved page" : "no page");
+        dialogs_.shown.clear();
+        auto form = Start();
+        Show(*form);
+        if (unsaved) {
+            Pane(*form, "input")->setPlainText("Small.");
+            Button(*form, "Button1")->click();
+            dialogs_.cancellableAnswers = {Answer::No};
+        }
+        Pane(*form, "input")->setPlainText(QString::fromUtf8(text_.c_str()));
+        Button(*form, "Button1")->click();
+        ASSERT_TRUE(Busy(*form));
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(dialogs_.Texts(Kind::Question),
+                  unsaved ? QStringList{"Save, then Exit?"} : QStringList{});
+        EXPECT_EQ(OutputText(*form), unsaved ? MakeWebPage("Small.").page : "");
+    }
+}
+
+TEST_F(LargeTextTest, DropWhileBusyIsRefused) {
+    const QString big = WriteFile("big.txt", text_);
+    const QString small = WriteFile("small.txt", "dropped");
+    auto form = Start();
+    Show(*form);
+    DropFiles(Pane(*form, "input")->viewport(), {big});
+    ASSERT_TRUE(Busy(*form));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(small)});
+    QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Pane(*form, "input")->viewport(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+
+    WaitForJob(*form);
+    EXPECT_TRUE(Same(InputText(*form), systemText_));
+    EXPECT_EQ(form->windowTitle(), places_.programPath + " " + big);
+    EXPECT_EQ(OutputText(*form), "") << "a dropped text is loaded, not converted";
+}
+
+}  // namespace
+}  // namespace scribolt::testing

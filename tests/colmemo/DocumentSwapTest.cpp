@@ -1,0 +1,69 @@
+// A document made elsewhere and handed to the memo is coloured exactly as text set in place.
+
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include "ShownMemo.h"
+
+namespace scribolt {
+namespace {
+
+using namespace memotest;
+
+QString Page(int rows) {
+    QString page;
+    for (int i = 0; i < rows; ++i) {
+        page += QString("<p>row %1 <b>bold</b> &#8212; <a href=\"x.html\">link</a></p>\n").arg(i);
+    }
+    return page;
+}
+
+// As a worker builds one: its own layout, the pane's font, filled before it is shown.
+QTextDocument* MadeElsewhere(const QString& text, const TColorMemo& memo) {
+    auto* document = new QTextDocument(const_cast<TColorMemo*>(&memo));
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(memo.document()->defaultFont());
+    document->setDefaultTextOption(memo.document()->defaultTextOption());
+    document->setPlainText(text);
+    return document;
+}
+
+void Type(TColorMemo& edit, int position, const QString& text) {
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(position);
+    edit.setTextCursor(cursor);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(&edit, &press);
+}
+
+TEST(DocumentSwap, ColoursMatchTextSetInPlaceAfterScrollingAndTyping) {
+    // Both memos first hold another page, so the swap must drop what the memo learnt of it.
+    auto swapped = ResultPane(Page(5).replace("<p>", "<h5>"));
+    auto reference = ResultPane(Page(5).replace("<p>", "<h5>"));
+    swapped->Pixels();  // paints once, filling the position cache
+
+    const QString page = Page(400);
+    swapped->edit->setDocument(MadeElsewhere(page, *swapped->edit));
+    reference->edit->setPlainText(page);
+    swapped->Settle();
+    reference->Settle();
+    EXPECT_EQ(swapped->Pixels(), reference->Pixels()) << "after the swap";
+
+    for (auto* memo : {swapped.get(), reference.get()}) {
+        memo->edit->verticalScrollBar()->setValue(120);
+        memo->Settle();
+    }
+    EXPECT_EQ(swapped->Pixels(), reference->Pixels()) << "after a scroll";
+
+    for (auto* memo : {swapped.get(), reference.get()}) {
+        const int position = memo->edit->cursorForPosition(QPoint(8, 8)).position();
+        Type(*memo->edit, position, "<");
+        memo->Settle();
+    }
+    EXPECT_EQ(swapped->Pixels(), reference->Pixels()) << "after a typed character";
+    EXPECT_EQ(swapped->edit->toPlainText(), reference->edit->toPlainText());
+}
+
+}  // namespace
+}  // namespace scribolt

@@ -1,0 +1,194 @@
+// Reading a file into the text a pane holds, and writing that text back in the file's own form.
+
+#include "convert/TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "convert/TextFile.h"
+#include "tests/support/Golden.h"
+
+namespace scribolt {
+namespace {
+
+struct Decoded {
+    std::u16string text;
+    TextFormat format;
+};
+
+// Reads `bytes` as a file is read: scanned, then decoded, both in pieces of `pieceSize`, each
+// piece starting with what the previous call held back.
+template <class Stage>
+void FeedInPieces(std::string_view bytes, std::size_t pieceSize, Stage& stage) {
+    std::size_t held = 0;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t take = std::min(pieceSize, bytes.size() - at);
+        const bool last = take == 0;
+        const std::string_view piece = bytes.substr(at - held, held + take);
+        held = stage.Feed(piece, last);
+        at += take;
+        if (last) {
+            return;
+        }
+    }
+}
+
+Decoded Decode(std::string_view bytes, std::size_t pieceSize) {
+    TextFormatScan scan;
+    FeedInPieces(bytes, pieceSize, scan);
+    Decoded result{std::u16string(bytes.size(), u'\0'), scan.format()};
+    Utf16Decoder decoder(result.format.encoding, result.format.byteOrderMark, result.text.data());
+    FeedInPieces(bytes, pieceSize, decoder);
+    result.text.resize(decoder.size());
+    return result;
+}
+
+constexpr TextFormat kUtf8Lf{TextEncoding::Utf8, false, LineEnd::Lf};
+constexpr TextFormat kUtf8CrLf{TextEncoding::Utf8, false, LineEnd::CrLf};
+constexpr TextFormat kBomLf{TextEncoding::Utf8, true, LineEnd::Lf};
+constexpr TextFormat kBomCrLf{TextEncoding::Utf8, true, LineEnd::CrLf};
+constexpr TextFormat kCp1252CrLf{};
+constexpr TextFormat kCp1252Lf{TextEncoding::Windows1252, false, LineEnd::Lf};
+constexpr TextFormat kCp1252Cr{TextEncoding::Windows1252, false, LineEnd::Cr};
+
+// Files whose line ends all follow the first: written back, they are the same bytes.
+struct RoundTripCase {
+    const char* name;
+    std::string bytes;
+    TextFormat format;
+    std::u16string text;  // what the pane holds
+
+    friend void PrintTo(const RoundTripCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class RoundTripCases : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTripCases, PaneHoldsTheCharactersAndWritesTheSameBytes) {
+    const RoundTripCase& row = GetParam();
+    for (const std::size_t pieceSize : {std::size_t(1), std::size_t(2), std::size_t(1) << 20}) {
+        SCOPED_TRACE(pieceSize);
+        const Decoded decoded = Decode(row.bytes, pieceSize);
+        EXPECT_EQ(decoded.format, row.format);
+        EXPECT_TRUE(decoded.text == row.text);
+        EXPECT_EQ(EncodeUtf16(decoded.text, decoded.format), row.bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RoundTripCases,
+    ::testing::Values(
+        RoundTripCase{"utf8_lf", "Caf\xC3\xA9 \xE2\x98\x83\nna\xC3\xAFve\n", kUtf8Lf,
+                      u"Caf\u00e9 \u2603\nna\u00efve\n"},
+        RoundTripCase{"utf8_crlf",
+                      "\xE2\x82\xAC"
+                      "5\r\nx",
+                      kUtf8CrLf, u"\u20ac5\nx"},
+        RoundTripCase{"bom_lf",
+                      "\xEF\xBB\xBF"
+                      "a\xE2\x80\x94\n",
+                      kBomLf, u"a\u2014\n"},
+        RoundTripCase{"bom_crlf",
+                      "\xEF\xBB\xBF"
+                      "a\r\n\r\nb",
+                      kBomCrLf, u"a\n\nb"},
+        RoundTripCase{"bom_ascii_only",
+                      "\xEF\xBB\xBF"
+                      "abc",
+                      kBomCrLf, u"abc"},
+        RoundTripCase{"astral_character", "\xF0\x9F\x98\x80\n", kUtf8Lf, u"\U0001F600\n"},
+        RoundTripCase{"windows_1252_crlf", "caf\xE9\r\n\x80\x81\r\n", kCp1252CrLf,
+                      u"caf\u00e9\n\u20ac\u0081\n"},
+        RoundTripCase{"windows_1252_lf", "caf\xE9\nb\n", kCp1252Lf, u"caf\u00e9\nb\n"},
+        RoundTripCase{"windows_1252_cr", "a\rb\r", kCp1252Cr, u"a\nb\n"},
+        RoundTripCase{"no_line_end", "plain", kCp1252CrLf, u"plain"},
+        RoundTripCase{"empty", "", kCp1252CrLf, u""}),
+    testing::RowName());
+
+// The pane path and the command line's path read every file alike: the pane's text, as system
+// text, is what the converter reads from the same file.
+TEST(Utf16Decoder, AgreesWithTheSystemTextOfTheFile) {
+    const std::string files[] = {
+        "a\rb\nc\r\nd\n\re",
+        "\xEF\xBB\xBF\xE9t\xC3\xA9",  // a byte that is no UTF-8 after a byte-order mark
+        "\xC3\xA9 and \xE9",          // not UTF-8 at all
+        "\xC0\xAF\xC3\xA9",
+        "snow \xE2\x98\x83 \xF0\x9F\x98\x80",
+        std::string("nul\0byte\r", 9),
+        "\xC2\x81\xC3\xA9\r",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes);
+        for (const std::size_t pieceSize : {std::size_t(1), std::size_t(3), std::size_t(64)}) {
+            const Decoded decoded = Decode(bytes, pieceSize);
+            EXPECT_EQ(EncodeUtf16(decoded.text, kSystemFormat), DecodeTextFile(bytes));
+        }
+    }
+}
+
+struct EncodeCase {
+    const char* name;
+    std::u16string text;
+    TextFormat format;
+    std::string bytes;
+
+    friend void PrintTo(const EncodeCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class EncodeCases : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeCases, WritesTheFormatsBytes) {
+    EXPECT_EQ(EncodeUtf16(GetParam().text, GetParam().format), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EncodeCases,
+    ::testing::Values(EncodeCase{"outside_windows_1252_becomes_a_reference", u"\u2603\u0416\u20ac",
+                                 kCp1252CrLf, "&#9731;&#1046;\x80"},
+                      EncodeCase{"utf8_keeps_the_character", u"\u2603\u0416", kUtf8Lf,
+                                 "\xE2\x98\x83\xD0\x96"},
+                      EncodeCase{"block_and_line_separators_are_line_breaks", u"a\u2029b\u2028c\nd",
+                                 kCp1252CrLf, "a\r\nb\r\nc\r\nd"},
+                      EncodeCase{"unpaired_surrogate_in_utf8",
+                                 std::u16string{u'a', char16_t(0xD800), u'b'}, kUtf8Lf,
+                                 "a\xEF\xBF\xBD"
+                                 "b"},
+                      EncodeCase{"unpaired_surrogate_in_windows_1252",
+                                 std::u16string{char16_t(0xDC00), u'b'}, kCp1252CrLf, "&#65533;b"},
+                      EncodeCase{"astral_reference", u"\U0001F600", kCp1252CrLf, "&#128512;"},
+                      EncodeCase{"bom_first", u"x\n", kBomCrLf,
+                                 "\xEF\xBB\xBF"
+                                 "x\r\n"}),
+    testing::RowName());
+
+// Line breaks are written in one pass: a page with four times the lines takes about four times
+// as long, not sixteen.
+TEST(EncodeUtf16, LineBreaksCostLinearTime) {
+    std::vector<char> scratch(64 << 20);
+    const auto bestOfFive = [&](std::size_t lines) {
+        std::u16string text;
+        text.reserve(lines * 8);
+        for (std::size_t i = 0; i < lines; ++i) {
+            text += u"<p>ab\u2029";
+        }
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int round = 0; round < 5; ++round) {
+            // Both sizes start from memory, not from the cache the smaller one would fit in.
+            std::fill(scratch.begin(), scratch.end(), char(round));
+            const auto start = std::chrono::steady_clock::now();
+            const std::string bytes = EncodeUtf16(text, kCp1252CrLf);
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+            EXPECT_EQ(bytes.size(), lines * 7);
+        }
+        return std::chrono::duration<double>(best).count();
+    };
+    const double quarter = bestOfFive(500'000);
+    const double whole = bestOfFive(2'000'000);
+    EXPECT_LT(whole, 6 * quarter) << "0.5 M lines: " << quarter << " s, 2 M lines: " << whole;
+}
+
+}  // namespace
+}  // namespace scribolt
