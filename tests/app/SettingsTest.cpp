@@ -69,10 +69,15 @@ TEST_F(SettingsFile, WindowValuesThatAreNotWholeNumbersGiveTheDefaults) {
 // Two screens side by side, each less its panel at the top.
 TEST(FitToScreens, KeepsWhatShowsAndGivesTheDefaultsForTheRest) {
     const QList<QRect> screens{{0, 24, 1280, 1000}, {1280, 24, 1920, 1056}};
+    // Not a QRect: its right edge would overflow on the largest values.
+    struct Box {
+        int left, top, width, height;
+        bool operator==(const Box&) const = default;
+    };
     struct Case {
         const char* name;
-        QRect given;     // left, top, width, height
-        QRect expected;  // the same, or with defaults in place
+        Box given;
+        Box expected;  // the same, or with defaults in place
     };
     const Case cases[] = {
         {"fits", {30, 40, 700, 500}, {30, 40, 700, 500}},
@@ -97,13 +102,14 @@ TEST(FitToScreens, KeepsWhatShowsAndGivesTheDefaultsForTheRest) {
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         Settings given;
-        given.left = each.given.x();
-        given.top = each.given.y();
-        given.width = each.given.width();
-        given.height = each.given.height();
+        given.left = each.given.left;
+        given.top = each.given.top;
+        given.width = each.given.width;
+        given.height = each.given.height;
         given.openFolder = "/in/";
         const Settings fitted = FitToScreens(given, screens);
-        EXPECT_EQ(QRect(fitted.left, fitted.top, fitted.width, fitted.height), each.expected);
+        EXPECT_TRUE((Box{fitted.left, fitted.top, fitted.width, fitted.height} == each.expected))
+            << fitted.left << "," << fitted.top << " " << fitted.width << "x" << fitted.height;
         EXPECT_EQ(fitted.openFolder, "/in/");
     }
 }
