@@ -4,28 +4,20 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
-#include <QShortcut>
-#include <QSplitter>
 #include <QTextDocument>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <exception>
 
 #include "ColMemo/ColMemo.h"
-#include "ColMemo/core/ResultPaneRules.h"
 #include "app/window/Dialogs.h"
 #include "app/window/FileKinds.h"
 #include "app/window/FindReplace.h"
@@ -33,7 +25,6 @@
 #include "app/window/PaneEdit.h"
 #include "app/window/PaneText.h"
 #include "app/window/PreviewFile.h"
-#include "app/window/ReplaceDialog.h"
 #include "app/window/Settings.h"
 #include "app/window/Shell.h"
 #include "app/window/TagMenu.h"
@@ -43,12 +34,6 @@
 namespace scribolt {
 
 namespace {
-
-const QString kCaption = QStringLiteral("Quorvel Scribolt");
-const QString kAddress = QString::fromUtf8(kMakerAddress.data(), qsizetype(kMakerAddress.size()));
-
-// Texts up to this size load and convert at once; larger ones in a PaneJob, with progress.
-constexpr qint64 kLargeBytes = 1 << 20;
 
 // Shows the busy cursor while a long operation runs.
 class BusyCursor {
@@ -75,12 +60,11 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, Places places, const QStringList&
 
 TForm1::~TForm1() = default;
 
-template <typename Handler>
-bool TForm1::Guard(Handler&& handler) {
+bool TForm1::Guard(const std::function<void()>& handler) {
     // No exception may cross into Qt's event loop: the handler ends, the user reads why, and the
     // window goes on.
-    if (busy_) {
-        return false;  // a PaneJob runs: nothing may interleave with it
+    if (longWork_->Busy()) {
+        return false;  // nothing may interleave with the running job
     }
     try {
         handler();
@@ -89,215 +73,6 @@ bool TForm1::Guard(Handler&& handler) {
         dialogs_.Error(this, QString::fromUtf8(error.what()));
         return false;
     }
-}
-
-// --- Controls ----------------------------------------------------------------------------------
-
-void TForm1::BuildControls() {
-    setObjectName("Form1");
-    setWindowTitle(kCaption);
-
-    input = new QPlainTextEdit;
-    input->setObjectName("input");
-    input->setFont(QFont("Verdana", 8));
-    input->setToolTip("Write or Paste Text, or Drop Text File Here");
-    input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    input->setTabChangesFocus(true);
-
-    output = new TColorMemo;
-    output->setObjectName("output");
-    colmemo::AddResultPaneRules(output->ColorRules());
-    output->setFont(QFont("Verdana", 10));
-    output->setTabChangesFocus(true);
-    output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The designed window leaves the result pane about two lines under a source pane of 89
-    // pixels; the scroll bar's own minimum must not take that room.
-    output->setMinimumHeight(2 * output->fontMetrics().height());
-    PopupMenu1 = MakePopupMenu1(this);
-    output->setContextMenuPolicy(Qt::CustomContextMenu);
-    findReplace_ = std::make_unique<FindReplace>(*output, dialogs_, this);
-
-    Splitter1 = new QSplitter(Qt::Vertical);
-    Splitter1->setObjectName("Splitter1");
-    Splitter1->setHandleWidth(3);
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->addWidget(input);
-    Splitter1->addWidget(output);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({89, 1});
-
-    Panel1 = new QFrame;
-    Panel1->setObjectName("Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setMinimumHeight(20);
-    auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(3, 2, 3, 2);
-    bar->setSpacing(4);
-
-    OpenF = AddBarButton("OpenF", "Open &File",
-                         "Open a Text File, But you can Also Drop a File or Paste Text.", 55);
-    Button1 = AddBarButton("Button1", "Make &Web Page", "Click to Convert from Text to HTML", 90);
-    bCopy =
-        AddBarButton("bCopy", "&Copy Result", "Copy Result for Pasting into Other Programs", 65);
-    SaveB = AddBarButton("SaveB", "&Save Result", "Save Result as an HTML File", 65);
-    Preview = AddBarButton("Preview", "Preview", "Click to Display Result in Your Browser", 45);
-    bCopy->setEnabled(false);
-    SaveB->setEnabled(false);
-    Preview->setEnabled(false);
-
-    Label1 = new QLabel(kAddress);
-    Label1->setObjectName("Label1");
-    QFont labelFont("Verdana", 8);
-    labelFont.setBold(true);
-    labelFont.setUnderline(true);
-    Label1->setFont(labelFont);
-    Label1->setForegroundRole(QPalette::Link);  // the theme's link colour, readable on its own
-    Label1->setCursor(Qt::BusyCursor);
-    Label1->setToolTip("Check for Updates");
-    Label1->setMinimumWidth(qMax(121, Label1->sizeHint().width()));
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    progress_ = new QProgressBar;
-    progress_->setObjectName("progress");
-    progress_->setTextVisible(false);
-    progress_->setMaximumHeight(16);
-    progress_->hide();
-    bar->addWidget(progress_, 1);
-    cancel_ = new QPushButton("Cancel");
-    cancel_->setObjectName("cancel");
-    cancel_->setToolTip("Stop, and Leave Both Panes as They Were (Esc)");
-    cancel_->setAutoDefault(false);
-    cancel_->hide();
-    bar->addWidget(cancel_);
-    bar->addStretch(1);
-    bar->addWidget(Label1);
-
-    auto* central = new QWidget;
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(Splitter1, 1);
-    column->addWidget(Panel1);
-    setCentralWidget(central);
-
-    setTabOrder(input, Button1);
-    setTabOrder(Button1, bCopy);
-    setTabOrder(bCopy, SaveB);
-    setTabOrder(SaveB, OpenF);
-    setTabOrder(OpenF, Preview);
-    setTabOrder(Preview, output);
-
-    // A file dropped on a pane is opened, never inserted as text. Drags arrive at the panes'
-    // viewports, and the window sees them first.
-    input->viewport()->installEventFilter(this);
-    output->viewport()->installEventFilter(this);
-    output->installEventFilter(this);
-    Label1->installEventFilter(this);
-}
-
-// The listed widths are minimums: a caption in the desktop's font may need more.
-QPushButton* TForm1::AddBarButton(const QString& name, const QString& caption, const QString& hint,
-                                  int minimumWidth) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setMinimumWidth(qMax(minimumWidth, button->sizeHint().width()));
-    button->setAutoDefault(false);
-    Panel1->layout()->addWidget(button);
-    return button;
-}
-
-void TForm1::ConnectHandlers() {
-    const auto onClick = [this](QPushButton* button, auto handler) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { Guard(handler); });
-    };
-    onClick(OpenF, [this] { OpenFClick(); });
-    onClick(Button1, [this] { Button1Click(); });
-    onClick(bCopy, [this] { bCopyClick(); });
-    onClick(SaveB, [this] { SaveBClick(); });
-    onClick(Preview, [this] { PreviewClick(); });
-    connect(cancel_, &QPushButton::clicked, this, &TForm1::CancelJob);
-    escape_ = new QShortcut(Qt::Key_Escape, this);
-    escape_->setEnabled(false);  // Escape is the window's only while a job runs
-    connect(escape_, &QShortcut::activated, this, &TForm1::CancelJob);
-
-    // A right-click in the result pane; the position is the viewport's. The keyboard's ways to
-    // the menu open it at the caret: see eventFilter and AddShortcuts.
-    connect(output, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& where) { ShowPopupMenu(where); });
-    ConnectMenuHandlers();
-    const TReplaceDialog& findDialog = findReplace_->Dialog();
-    connect(&findDialog, &TReplaceDialog::Find, this,
-            [this] { Guard([this] { findReplace_->FindNext(); }); });
-    connect(&findDialog, &TReplaceDialog::Replace, this, [this](bool replaceAll) {
-        Guard([this, replaceAll] { findReplace_->Replace(replaceAll); });
-    });
-    AddShortcuts();
-}
-
-void TForm1::ConnectMenuHandlers() {
-    using Handler = void (TForm1::*)();
-    const std::pair<const char*, Handler> ownHandlers[] = {
-        {"pPara", &TForm1::pParaClick},   {"Purl", &TForm1::PurlClick},
-        {"pUndo", &TForm1::pUndoClick},   {"PCut", &TForm1::PCutClick},
-        {"PCopy", &TForm1::PCopyClick},   {"PPaste", &TForm1::PPasteClick},
-        {"pPrint", &TForm1::pPrintClick}, {"pFind", &TForm1::pFindClick},
-    };
-    for (const auto& [name, handler] : ownHandlers) {
-        connect(MenuItem(*PopupMenu1, name), &QAction::triggered, this,
-                [this, handler = handler] { Guard([this, handler] { (this->*handler)(); }); });
-    }
-    for (const TagMenuItem& item : TagMenuItems()) {
-        if (item.edit == TagEdit::Wrap || item.edit == TagEdit::Replace) {
-            connect(MenuItem(*PopupMenu1, item.name), &QAction::triggered, this,
-                    [this, &item] { Guard([this, &item] { ApplyTagEdit(*output, item); }); });
-        }
-    }
-}
-
-namespace {
-
-// The desktop's keys for a standard command, or `fallback` where the platform names none.
-QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QKeySequence& fallback) {
-    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
-    return keys.isEmpty() ? QList<QKeySequence>{fallback} : keys;
-}
-
-}  // namespace
-
-// Window-wide keys that the panes leave alone: the panes' own editing keys (Ctrl+C, Ctrl+V,
-// Ctrl+Z, Ctrl+A) take no part.
-void TForm1::AddShortcuts() {
-    const auto addKeys = [this](const QList<QKeySequence>& keys, auto handler) {
-        auto* action = new QAction(this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, handler] { Guard(handler); });
-        addAction(action);
-    };
-    // A button's key does what a click does, and only while the button is enabled.
-    const auto addButtonKeys = [&](QPushButton* button, const QList<QKeySequence>& keys) {
-        addKeys(keys, [button] {
-            if (button->isEnabled()) {
-                button->click();
-            }
-        });
-        button->setToolTip(button->toolTip() + " (" +
-                           keys.constFirst().toString(QKeySequence::NativeText) + ")");
-    };
-    addButtonKeys(OpenF, KeysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
-    addButtonKeys(Button1, {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter});
-    addButtonKeys(SaveB, KeysFor(QKeySequence::Save, Qt::CTRL | Qt::Key_S));
-    addKeys(KeysFor(QKeySequence::Print, Qt::CTRL | Qt::Key_P), [this] { pPrintClick(); });
-    addKeys(KeysFor(QKeySequence::Find, Qt::CTRL | Qt::Key_F), [this] { pFindClick(); });
-    addKeys(KeysFor(QKeySequence::FindNext, Qt::Key_F3), [this] { findReplace_->FindNext(); });
-    addKeys(KeysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), [this] { close(); });
-
-    // Shift+F10 opens the context menu, as the Menu key does.
-    auto* menuKey = new QShortcut(Qt::SHIFT | Qt::Key_F10, output, nullptr, nullptr,
-                                  Qt::WidgetWithChildrenShortcut);
-    connect(menuKey, &QShortcut::activated, this,
-            [this] { ShowPopupMenu(output->cursorRect().bottomLeft()); });
 }
 
 // --- Start-up, activation, shutdown ------------------------------------------------------------
@@ -326,7 +101,7 @@ void TForm1::FormCreate(const QStringList& parameters) {
 }
 
 void TForm1::OpenParameter(const QString& path) {
-    if (KindOf(path) != FileKind::Other && IsLargeFile(path)) {
+    if (KindOf(path) != FileKind::Other && LongWork::IsLargeFile(path)) {
         // The window shows first; the file is read once the event loop runs, and the activation
         // message waits for the page.
         activationWaits_ = true;
@@ -381,7 +156,7 @@ void TForm1::FormActivate() {
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing stops a running job first; then the page is asked about as usual.
     activationWaits_ = false;
-    CancelJob();
+    longWork_->Cancel();
     bool closes = false;
     Guard([this, &closes] { closes = FormClose(); });
     event->setAccepted(closes);
@@ -481,7 +256,7 @@ bool TForm1::HandleFileDrop(const QMimeData* mime, QEvent* event) {
         event->ignore();
         return false;
     }
-    if (busy_) {
+    if (longWork_->Busy()) {
         event->ignore();  // held off, never interleaved with the running job
         return true;
     }
@@ -499,7 +274,7 @@ void TForm1::WMDropFiles(const QString& path) {
     if (path.isEmpty()) {
         return;
     }
-    if (KindOf(path) != FileKind::Other && IsLargeFile(path)) {
+    if (KindOf(path) != FileKind::Other && LongWork::IsLargeFile(path)) {
         const bool page = KindOf(path) == FileKind::Page;
         LoadLargeFile(path, page, [this, path, page] {
             if (page) {
@@ -529,13 +304,13 @@ void TForm1::WMDropFiles(const QString& path) {
 }
 
 void TForm1::Label1Click() {
-    shell_.Open(QUrl("http://" + kAddress), this, {});
+    shell_.Open(QUrl("http://" + MakerAddress()), this, {});
 }
 
 // --- The conversion and the result buttons -----------------------------------------------------
 
 void TForm1::Button1Click() {
-    if (IsLarge(input->document()->characterCount())) {
+    if (LongWork::IsLarge(input->document()->characterCount())) {
         StartJob(PaneJob::Convert(input->document()->toRawText(), LookOf(*input), LookOf(*output)),
                  [this](PaneJob::Outcome& outcome) {
                      if (outcome.input) {
@@ -571,7 +346,7 @@ void TForm1::OpenFClick() {
         openFolder_ = FolderOf(path);
         ShowFileInCaption(path);
     };
-    if (IsLargeFile(*path)) {
+    if (LongWork::IsLargeFile(*path)) {
         LoadLargeFile(*path, false, then);
         return;
     }
@@ -717,16 +492,6 @@ void TForm1::EnableResultButtons() {
 
 // --- Long work ---------------------------------------------------------------------------------
 
-bool TForm1::IsLarge(qint64 bytes) {
-    return bytes > kLargeBytes;
-}
-
-// A file that cannot be read or is no regular file goes the quick way, which reports it.
-bool TForm1::IsLargeFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.isFile() && IsLarge(info.size());
-}
-
 void TForm1::OpenLargeParameter(const QString& path) {
     if (KindOf(path) == FileKind::Page) {
         LoadLargeFile(path, true, [this, path] {
@@ -760,76 +525,11 @@ void TForm1::LoadLargeFile(const QString& path, bool page, std::function<void()>
              });
 }
 
-void TForm1::StartJob(PaneJob::Task task, ApplyOutcome apply) {
-    auto* job = new PaneJob(std::move(task), this);
-    job_ = job;
-    apply_ = std::move(apply);
-    connect(job, &PaneJob::Progress, progress_, [this](qint64 done, qint64 total) {
-        progress_->setMaximum(int(total));
-        progress_->setValue(int(done));
-    });
-    connect(job, &PaneJob::Done, this, [this, job] { JobDone(job); });
-    SetBusy(true);
-    job->Start();
-}
-
-void TForm1::JobDone(PaneJob* job) {
-    job->Wait();
-    PaneJob::Outcome outcome = job->TakeOutcome();
-    job->deleteLater();
-    if (job != job_) {
-        return;  // cancelled: the panes were left as they were
-    }
-    job_ = nullptr;
-    SetBusy(false);
-    const ApplyOutcome apply = std::move(apply_);
-    if (outcome.error) {
-        dialogs_.Error(this, *outcome.error);
-    } else if (!outcome.cancelled) {
+// The outcome is applied like any handler's work: a failure shows in the error box.
+void TForm1::StartJob(PaneJob::Task task, LongWork::ApplyOutcome apply) {
+    longWork_->Start(std::move(task), [this, apply = std::move(apply)](PaneJob::Outcome& outcome) {
         Guard([&] { apply(outcome); });
-    }
-    if (activationWaits_) {
-        activationWaits_ = false;
-        if (shown_) {
-            FormActivate();
-        }
-    }
-}
-
-// The job ends on its own in its worker; what it made is dropped there.
-void TForm1::CancelJob() {
-    if (!job_) {
-        return;
-    }
-    job_->Cancel();
-    job_ = nullptr;
-    apply_ = nullptr;
-    SetBusy(false);
-    if (activationWaits_) {
-        activationWaits_ = false;
-        if (shown_) {
-            FormActivate();
-        }
-    }
-}
-
-void TForm1::SetBusy(bool busy) {
-    busy_ = busy;
-    QPushButton* const buttons[] = {OpenF, Button1, bCopy, SaveB, Preview};
-    for (std::size_t i = 0; i < std::size(buttons); ++i) {
-        if (busy) {
-            buttonsEnabled_[i] = buttons[i]->isEnabled();
-        }
-        buttons[i]->setEnabled(busy ? false : buttonsEnabled_[i]);
-    }
-    for (QPlainTextEdit* pane : {input, static_cast<QPlainTextEdit*>(output)}) {
-        pane->setReadOnly(busy);
-        pane->viewport()->setCursor(busy ? Qt::BusyCursor : Qt::IBeamCursor);
-    }
-    progress_->setValue(0);
-    progress_->setVisible(busy);
-    cancel_->setVisible(busy);
-    escape_->setEnabled(busy);
+    });
 }
 
 }  // namespace scribolt

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/window/PaneJob.h"
+#include "app/window/LongWork.h"
 #include "app/window/Places.h"
 #include "convert/TextFormat.h"
 
@@ -17,9 +17,7 @@ class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QPrinter;
-class QProgressBar;
 class QPushButton;
-class QShortcut;
 class QSplitter;
 
 namespace scribolt {
@@ -90,8 +88,7 @@ private:
     void AddShortcuts();
 
     // Runs a handler; a failure is shown in the error box. True when it ran to its end.
-    template <typename Handler>
-    bool Guard(Handler&& handler);
+    bool Guard(const std::function<void()>& handler);
 
     std::optional<QString> AskSavePath();
     void ShowFileInCaption(const QString& path);
@@ -102,13 +99,7 @@ private:
     // Long work: a large file or text is loaded and converted by a PaneJob while the window
     // answers. Meanwhile the panes are read-only, the buttons disabled and a drop refused; Cancel
     // (or Escape) and closing stop it and leave everything as it was before.
-    using ApplyOutcome = std::function<void(PaneJob::Outcome& outcome)>;
-    static bool IsLarge(qint64 bytes);
-    static bool IsLargeFile(const QString& path);
-    void StartJob(PaneJob::Task task, ApplyOutcome apply);
-    void JobDone(PaneJob* job);
-    void CancelJob();
-    void SetBusy(bool busy);
+    void StartJob(PaneJob::Task task, LongWork::ApplyOutcome apply);
     void OpenLargeParameter(const QString& path);
     void LoadLargeFile(const QString& path, bool page, std::function<void()> then);
 
@@ -142,13 +133,7 @@ private:
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;
     bool shown_ = false;
-    bool busy_ = false;  // set while a PaneJob runs
-    QProgressBar* progress_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QShortcut* escape_ = nullptr;
-    PaneJob* job_ = nullptr;  // the running job; a cancelled one ends on its own
-    ApplyOutcome apply_;
-    bool buttonsEnabled_[5] = {};
+    LongWork* longWork_ = nullptr;
     bool activationWaits_ = false;  // the activation message comes once the job has ended
 };
 

@@ -104,9 +104,12 @@ void ApplyTagEdit(QPlainTextEdit& pane, const TagMenuItem& item) {
     }
 }
 
+QString MakerAddress() {
+    return QString::fromUtf8(kMakerAddress.data(), qsizetype(kMakerAddress.size()));
+}
+
 QString MakerLink(const QString& linkText) {
-    const QString address =
-        QString::fromUtf8(kMakerAddress.data(), qsizetype(kMakerAddress.size()));
+    const QString address = MakerAddress();
     const QString text = linkText.isEmpty() ? QStringLiteral("Quorvel") : linkText;
     return "<a href=\"http://" + address + "\" target=\"_new\">" + text + "</a>";
 }

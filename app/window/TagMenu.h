@@ -61,6 +61,9 @@ void ShowItemsFor(const QMenu& menu, const MenuState& state);
 // The edit of a Wrap or Replace row, made through the pane's one editing primitive.
 void ApplyTagEdit(QPlainTextEdit& pane, const TagMenuItem& item);
 
+// The maker's web address, a host name.
+QString MakerAddress();
+
 // The link to the maker's site, with `linkText` as its text ("Quorvel" when empty).
 QString MakerLink(const QString& linkText);
 
