@@ -8,9 +8,8 @@
 #include <QTextDocument>
 
 #include "ColMemo/QtKeyCanvas.h"
-#include "convert/Cp1252.h"
 
-namespace scribolt {
+namespace colmemo {
 namespace {
 
 bool IsNavigationKey(int key) {
@@ -32,11 +31,6 @@ bool IsNavigationKey(int key) {
 // No Shift, Ctrl or Alt; the keypad flag only says where a key sits.
 bool NoModifier(Qt::KeyboardModifiers modifiers) {
     return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-QString FromSystemText(std::string_view bytes) {
-    const std::u16string text = SystemTextToUtf16(bytes);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ void TColorMemo::setDocument(QTextDocument* Document) {
 
 TColorMemo::~TColorMemo() = default;
 
-colmemo::MemoLook TColorMemo::Look() const {
+MemoLook TColorMemo::Look() const {
     const QPalette& colours = palette();
     return {.Showing = isEnabled() && isVisible() && parentWidget() != nullptr,
             .WantTabs = !tabChangesFocus(),
@@ -106,7 +100,7 @@ void TColorMemo::paintEvent(QPaintEvent* e) {
     const bool caretLineOnly =
         caretRowAsked_ && !viewAsked_ && CaretRow().contains(e->region().boundingRect());
     caretRowAsked_ = viewAsked_ = false;
-    const colmemo::MemoLook look = Look();
+    const MemoLook look = Look();
     const QRegion painted = PaintedRegion(e->region());
     if (!painter_.WouldPaint(look) || painted.isEmpty()) {
         return;
@@ -165,8 +159,8 @@ void TColorMemo::mouseReleaseEvent(QMouseEvent* e) {
     }
     std::string text;
     const QPoint at = e->position().toPoint();
-    if (colmemo::HotSpotAt(view_, HotSpot(), {at.x(), at.y()}, &text) && OnHotSpotClick) {
-        OnHotSpotClick(*this, FromSystemText(text));
+    if (HotSpotAt(view_, HotSpot(), {at.x(), at.y()}, &text) && OnHotSpotClick) {
+        OnHotSpotClick(*this, ToQString(text));
     }
 }
 
@@ -178,7 +172,7 @@ void TColorMemo::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TColorMemo::UpdateHotSpotCursor(QPoint At) {
-    if (colmemo::HotSpotAt(view_, HotSpot(), {At.x(), At.y()})) {
+    if (HotSpotAt(view_, HotSpot(), {At.x(), At.y()})) {
         if (viewport()->cursor().shape() != crHotSpot) {
             viewport()->setCursor(crHotSpot);
         }
@@ -208,4 +202,4 @@ void TColorMemo::scrollContentsBy(int dx, int dy) {
     PaintKeys(false);
 }
 
-}  // namespace scribolt
+}  // namespace colmemo

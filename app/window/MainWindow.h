@@ -22,11 +22,14 @@ class QPushButton;
 class QShortcut;
 class QSplitter;
 
+namespace colmemo {
+class TColorMemo;
+}
+
 namespace scribolt {
 
 class Dialogs;
 class Shell;
-class TColorMemo;
 class FindReplace;
 
 // The main window: the source pane `input`, the result pane `output` and the button bar `Panel1`.
@@ -118,7 +121,7 @@ private:
 
     QPlainTextEdit* input = nullptr;
     QSplitter* Splitter1 = nullptr;
-    TColorMemo* output = nullptr;
+    colmemo::TColorMemo* output = nullptr;
     QFrame* Panel1 = nullptr;
     QPushButton* OpenF = nullptr;
     QPushButton* Button1 = nullptr;
