@@ -8,9 +8,8 @@
 #include <QTextDocument>
 
 #include "ColMemo/QtKeyCanvas.h"
-#include "convert/Cp1252.h"
 
-namespace scribolt {
+namespace colmemo {
 namespace {
 
 bool IsNavigationKey(int key) {
@@ -34,11 +33,6 @@ bool NoModifier(Qt::KeyboardModifiers modifiers) {
     return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-QString FromSystemText(std::string_view bytes) {
-    const std::u16string text = SystemTextToUtf16(bytes);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -57,15 +51,19 @@ void TColorMemo::setDocument(QTextDocument* Document) {
         return;
     }
     disconnect(document(), &QTextDocument::contentsChange, this, nullptr);
-    QPlainTextEdit::setDocument(Document);
+    // Qt reports the swap as a text change while the old document goes; nothing of the old
+    // document may be looked at then (a block's layout made on it would outlive it).
     view_.Forget();
+    swapping_ = true;
+    QPlainTextEdit::setDocument(Document);
+    swapping_ = false;
     WatchDocument();
     PaintKeys(false);
 }
 
 TColorMemo::~TColorMemo() = default;
 
-colmemo::MemoLook TColorMemo::Look() const {
+MemoLook TColorMemo::Look() const {
     const QPalette& colours = palette();
     return {.Showing = isEnabled() && isVisible() && parentWidget() != nullptr,
             .WantTabs = !tabChangesFocus(),
@@ -106,7 +104,7 @@ void TColorMemo::paintEvent(QPaintEvent* e) {
     const bool caretLineOnly =
         caretRowAsked_ && !viewAsked_ && CaretRow().contains(e->region().boundingRect());
     caretRowAsked_ = viewAsked_ = false;
-    const colmemo::MemoLook look = Look();
+    const MemoLook look = Look();
     const QRegion painted = PaintedRegion(e->region());
     if (!painter_.WouldPaint(look) || painted.isEmpty()) {
         return;
@@ -125,6 +123,9 @@ bool TColorMemo::RunPaintKeys(QPainter& Painter, bool CaretLineOnly) {
 // One typed character that leaves the row count alone repaints the caret's row; any other
 // change the whole view.
 void TColorMemo::TextChanged() {
+    if (swapping_) {
+        return;  // setDocument repaints the whole view once the new document is in
+    }
     PaintKeys(painter_.CaretLineOnlyAfterChange(view_));
 }
 
@@ -165,8 +166,8 @@ void TColorMemo::mouseReleaseEvent(QMouseEvent* e) {
     }
     std::string text;
     const QPoint at = e->position().toPoint();
-    if (colmemo::HotSpotAt(view_, HotSpot(), {at.x(), at.y()}, &text) && OnHotSpotClick) {
-        OnHotSpotClick(*this, FromSystemText(text));
+    if (HotSpotAt(view_, HotSpot(), {at.x(), at.y()}, &text) && OnHotSpotClick) {
+        OnHotSpotClick(*this, ToQString(text));
     }
 }
 
@@ -178,7 +179,7 @@ void TColorMemo::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TColorMemo::UpdateHotSpotCursor(QPoint At) {
-    if (colmemo::HotSpotAt(view_, HotSpot(), {At.x(), At.y()})) {
+    if (HotSpotAt(view_, HotSpot(), {At.x(), At.y()})) {
         if (viewport()->cursor().shape() != crHotSpot) {
             viewport()->setCursor(crHotSpot);
         }
@@ -208,4 +209,4 @@ void TColorMemo::scrollContentsBy(int dx, int dy) {
     PaintKeys(false);
 }
 
-}  // namespace scribolt
+}  // namespace colmemo

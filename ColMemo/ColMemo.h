@@ -5,12 +5,13 @@
 // colour rules and hot spots (the paint pipeline in ColMemo/core).
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <functional>
 
 #include "ColMemo/QtEditView.h"
 #include "ColMemo/core/KeyPainter.h"
 
-namespace scribolt {
+namespace colmemo {
 
 class TColorMemo;
 
@@ -28,27 +29,27 @@ public:
     ~TColorMemo() override;
 
     // Assigning copies the given rules into the memo's own collection.
-    colmemo::TDrawRules& ColorRules() { return painter_.ColorRules(); }
-    void SetColorRules(const colmemo::TDrawRules& Rules) { painter_.ColorRules().Assign(Rules); }
+    TDrawRules& ColorRules() { return painter_.ColorRules(); }
+    void SetColorRules(const TDrawRules& Rules) { painter_.ColorRules().Assign(Rules); }
 
     // Records of the array an OnDraw handler fills; 0 means none.
     std::int32_t ColorLimMax() const { return painter_.ColorLimMax(); }
     void SetColorLimMax(std::int32_t N) { painter_.SetColorLimMax(N); }
-    std::span<colmemo::TKeyDescr> DrawBuffer() { return painter_.DrawBuffer(); }
+    std::span<TKeyDescr> DrawBuffer() { return painter_.DrawBuffer(); }
 
     // Every change repaints the whole view, and every paint colours the caret's row up to
     // the caret in the font colour.
     bool RedrawAlways() const { return painter_.RedrawAlways; }
     void SetRedrawAlways(bool On) { painter_.RedrawAlways = On; }
 
-    colmemo::THotSpot& HotSpot() { return painter_.HotSpot(); }
-    void SetHotSpot(const colmemo::THotSpot& Settings) { painter_.HotSpot().Assign(Settings); }
+    THotSpot& HotSpot() { return painter_.HotSpot(); }
+    void SetHotSpot(const THotSpot& Settings) { painter_.HotSpot().Assign(Settings); }
 
     TNotifyEvent OnVScroll;
     TNotifyEvent OnHScroll;
     THotSpotClickEvent OnHotSpotClick;
-    void SetOnDraw(colmemo::TDrawEvent Handler) { painter_.SetOnDraw(std::move(Handler)); }
-    colmemo::TKeyDrawEvent& OnDrawKey() { return painter_.OnDrawKey; }
+    void SetOnDraw(TDrawEvent Handler) { painter_.SetOnDraw(std::move(Handler)); }
+    TKeyDrawEvent& OnDrawKey() { return painter_.OnDrawKey; }
 
     // Asks for the colours to be repainted: the caret's row, or the whole view. Qt paints
     // only in paint events, so this schedules one that runs the pipeline for what was asked.
@@ -62,8 +63,16 @@ public:
     // document. Call it through a TColorMemo.
     void setDocument(QTextDocument* Document);
 
-    const colmemo::KeyPainter& Painter() const { return painter_; }
+    const KeyPainter& Painter() const { return painter_; }
     QtEditView& View() { return view_; }
+
+    // The layout geometry QtEditView reads to paint, which QPlainTextEdit keeps protected.
+    // The first block on screen, even if only partly.
+    QTextBlock TopBlock() const { return firstVisibleBlock(); }
+    // Where TopBlock's layout starts, in viewport coordinates.
+    QPointF TopBlockOrigin() const { return contentOffset(); }
+    // A laid-out block's box; its height is the block's pitch on screen.
+    QRectF BlockBounds(const QTextBlock& Block) const { return blockBoundingRect(Block); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -75,10 +84,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    friend class QtEditView;
-    friend class QtKeyCanvas;
-
-    colmemo::MemoLook Look() const;
+    MemoLook Look() const;
     QRect CaretRow() const;
     QRegion PaintedRegion(const QRegion& Exposed) const;
     void TextChanged();
@@ -86,10 +92,11 @@ private:
     void UpdateHotSpotCursor(QPoint At);
     QCursor ParentCursor() const;
 
-    colmemo::KeyPainter painter_;
+    KeyPainter painter_;
     QtEditView view_{*this};
     bool caretRowAsked_ = false;
     bool viewAsked_ = false;
+    bool swapping_ = false;  // set while setDocument hands Qt the new document
 };
 
-}  // namespace scribolt
+}  // namespace colmemo

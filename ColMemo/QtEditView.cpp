@@ -10,7 +10,7 @@
 #include "ColMemo/ColMemo.h"
 #include "convert/Cp1252.h"
 
-namespace scribolt {
+namespace colmemo {
 namespace {
 
 // Stands for a character without a Windows-1252 byte (and for NUL, which would end the
@@ -18,7 +18,7 @@ namespace {
 constexpr char kPlaceholder = '\x1A';
 
 char SystemByte(char16_t unit) {
-    const int byte = unit == 0 ? -1 : UnicodeToCp1252(unit);
+    const int byte = unit == 0 ? -1 : scribolt::UnicodeToCp1252(unit);
     return byte < 0 ? kPlaceholder : static_cast<char>(byte);
 }
 
@@ -60,7 +60,7 @@ void QtEditView::ForgetGeometry() {
 void QtEditView::Refresh() {
     ForgetGeometry();
     QTextBlock block = FirstVisibleBlock();
-    const QPointF offset = memo_.contentOffset();
+    const QPointF offset = memo_.TopBlockOrigin();
     offsetX_ = offset.x();
     firstBlock_ = block.blockNumber();
     const qreal bottom = memo_.viewport()->height();
@@ -72,7 +72,7 @@ void QtEditView::Refresh() {
         blocks_.push_back(block);
         starts_.push_back(start);
         firstLines_.push_back(line);
-        y += memo_.blockBoundingRect(block).height();
+        y += memo_.BlockBounds(block).height();
         start += block.length() + 1;
         line += block.lineCount();
     }
@@ -92,11 +92,11 @@ QtEditView::PaintSnapshot QtEditView::TakeSnapshot() const {
     const QTextCursor cursor = memo_.textCursor();
     const std::int32_t start = FromQtPosition(cursor.selectionStart());
     const std::int32_t end = cursor.hasSelection() ? FromQtPosition(cursor.selectionEnd()) : start;
-    return {memo_.firstVisibleBlock(), start, end};
+    return {memo_.TopBlock(), start, end};
 }
 
 QTextBlock QtEditView::FirstVisibleBlock() const {
-    return paint_ ? paint_->FirstBlock : memo_.firstVisibleBlock();
+    return paint_ ? paint_->FirstBlock : memo_.TopBlock();
 }
 
 std::int32_t QtEditView::BlockStart(const QTextBlock& Block) {
@@ -184,7 +184,7 @@ std::int32_t QtEditView::LineCount() const {
 // The first row whose middle is at or below the top edge of the view.
 std::int32_t QtEditView::FirstVisibleLine() const {
     QTextBlock block = FirstVisibleBlock();
-    qreal top = memo_.contentOffset().y();
+    qreal top = memo_.TopBlockOrigin().y();
     for (; block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         for (int row = 0; layout != nullptr && row < layout->lineCount(); ++row) {
@@ -196,7 +196,7 @@ std::int32_t QtEditView::FirstVisibleLine() const {
         if (layout == nullptr || layout->lineCount() == 0) {
             return block.firstLineNumber();
         }
-        top += memo_.blockBoundingRect(block).height();
+        top += memo_.BlockBounds(block).height();
     }
     return std::max(memo_.document()->lineCount() - 1, 0);
 }
@@ -271,7 +271,7 @@ bool QtEditView::BlockOrigin(const Place& At, QPointF& Origin) const {
 
 // Blocks off screen answer a y beyond the edge they lie past, ordered by block number; only
 // the side matters to the painter, and working out more would lay them out.
-colmemo::TPoint QtEditView::PosFromChar(std::int32_t Pos) const {
+TPoint QtEditView::PosFromChar(std::int32_t Pos) const {
     if (Pos < 0 || Pos >= TextLength()) {
         return {-1, -1};
     }
@@ -291,13 +291,13 @@ colmemo::TPoint QtEditView::PosFromChar(std::int32_t Pos) const {
 }
 
 // The character under the point (not the nearest caret place), and its row.
-colmemo::TCharAtPoint QtEditView::CharFromPos(colmemo::TPoint Point) const {
+TCharAtPoint QtEditView::CharFromPos(TPoint Point) const {
     const QTextCursor cursor = memo_.cursorForPosition(QPoint(Point.X, Point.Y));
     const QTextBlock block = cursor.block();
     int index = cursor.positionInBlock();
     const QTextLine row = RowAt(block, index);
     if (row.isValid()) {
-        const qreal x = Point.X - memo_.contentOffset().x();
+        const qreal x = Point.X - memo_.TopBlockOrigin().x();
         index = row.xToCursor(x, QTextLine::CursorOnCharacter);
     }
     return {ToPosition(block, index), RowNumber(block, index)};
@@ -353,4 +353,4 @@ void QtEditView::CollapseSelection(std::int32_t Pos) {
     memo_.setTextCursor(cursor);
 }
 
-}  // namespace scribolt
+}  // namespace colmemo

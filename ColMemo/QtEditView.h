@@ -12,11 +12,11 @@
 
 #include "ColMemo/core/EditView.h"
 
-namespace scribolt {
+namespace colmemo {
 
 class TColorMemo;
 
-class QtEditView final : public colmemo::EditView {
+class QtEditView final : public EditView {
 public:
     explicit QtEditView(TColorMemo& Memo) : memo_(Memo) {}
 
@@ -49,8 +49,8 @@ public:
     std::int32_t LineIndex(std::int32_t Line) const override;
     std::int32_t LineLength(std::int32_t Pos) const override;
     std::int32_t LineFromChar(std::int32_t Pos) const override;
-    colmemo::TPoint PosFromChar(std::int32_t Pos) const override;
-    colmemo::TCharAtPoint CharFromPos(colmemo::TPoint Point) const override;
+    TPoint PosFromChar(std::int32_t Pos) const override;
+    TCharAtPoint CharFromPos(TPoint Point) const override;
     void CopyText(std::int32_t Pos, std::int32_t Count, char* Out) const override;
     std::int32_t ClientBottom() const override;
     std::int32_t SelStart() const override;
@@ -104,4 +104,4 @@ private:
     mutable std::optional<PaintSnapshot> paint_;  // only while a PaintScope lives
 };
 
-}  // namespace scribolt
+}  // namespace colmemo

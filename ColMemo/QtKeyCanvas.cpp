@@ -9,9 +9,9 @@
 #include "ColMemo/ColMemo.h"
 #include "convert/Cp1252.h"
 
-namespace scribolt {
+namespace colmemo {
 
-QColor ToQColor(colmemo::TColor Color, const QPalette& Palette) {
+QColor ToQColor(TColor Color, const QPalette& Palette) {
     if (Color < 0) {
         switch (Color & 0xFF) {
             case 5:  // COLOR_WINDOW
@@ -29,8 +29,13 @@ QColor ToQColor(colmemo::TColor Color, const QPalette& Palette) {
     return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
 }
 
-colmemo::TColor ToTColor(const QColor& Color) {
+TColor ToTColor(const QColor& Color) {
     return Color.red() | (Color.green() << 8) | (Color.blue() << 16);
+}
+
+QString ToQString(std::string_view SystemText) {
+    const std::u16string text = scribolt::SystemTextToUtf16(SystemText);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 namespace {
@@ -95,7 +100,7 @@ constexpr int kNeighbours = 2;
 // Fills the run's box on each row with the brush colour, restores the parts of neighbouring
 // glyphs that reach into it, then draws the row's own glyphs of the run over it. Text is cut at
 // the line break: Qt draws nothing for the break.
-void QtKeyCanvas::DrawMemoText(colmemo::TPoint, std::int32_t Pos, std::string_view Text) {
+void QtKeyCanvas::DrawMemoText(TPoint, std::int32_t Pos, std::string_view Text) {
     const QtEditView::Place place = view_.Locate(Pos);
     const QTextLayout* layout = place.Block.layout();
     QPointF origin;
@@ -144,9 +149,8 @@ void QtKeyCanvas::DrawMemoText(colmemo::TPoint, std::int32_t Pos, std::string_vi
     }
 }
 
-void QtKeyCanvas::TextOut(colmemo::TPoint At, std::string_view Text) {
-    const std::u16string utf16 = SystemTextToUtf16(Text);
-    const QString text = QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
+void QtKeyCanvas::TextOut(TPoint At, std::string_view Text) {
+    const QString text = ToQString(Text);
     const QFont font = Font();
     const QFontMetricsF metrics(font);
     const QRectF box(At.X, At.Y, metrics.horizontalAdvance(text), lineHeight_);
@@ -172,9 +176,7 @@ QFont QtKeyCanvas::Font() const {
 }
 
 std::int32_t QtKeyCanvas::TextWidth(std::string_view Text) const {
-    const std::u16string text = SystemTextToUtf16(Text);
-    return QFontMetrics(memo_.font())
-        .horizontalAdvance(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    return QFontMetrics(memo_.font()).horizontalAdvance(ToQString(Text));
 }
 
-}  // namespace scribolt
+}  // namespace colmemo

@@ -8,36 +8,41 @@
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
+#include <QString>
+#include <string_view>
 
 #include "ColMemo/QtEditView.h"
 #include "ColMemo/core/KeyCanvas.h"
 
-namespace scribolt {
+namespace colmemo {
 
 class TColorMemo;
 
 // A TColor as a QColor; system colours (top bit set) come from the palette.
-QColor ToQColor(colmemo::TColor Color, const QPalette& Palette);
-colmemo::TColor ToTColor(const QColor& Color);
+QColor ToQColor(TColor Color, const QPalette& Palette);
+TColor ToTColor(const QColor& Color);
+
+// System bytes (Windows-1252) as the text Qt shows, through the project's one table.
+QString ToQString(std::string_view SystemText);
 
 // Text as it shows on Background: unchanged on a light background; on a dark one a colour too
 // dark to read is lightened, keeping its hue, to a contrast ratio of at least 4.5:1.
 QColor ReadableOn(const QColor& Text, const QColor& Background);
 
-class QtKeyCanvas final : public colmemo::KeyCanvas {
+class QtKeyCanvas final : public KeyCanvas {
 public:
     QtKeyCanvas(QPainter& Painter, const TColorMemo& Memo, const QtEditView& View);
 
     void ResetFont() override;
     std::int32_t LineHeight() const override { return lineHeight_; }
-    colmemo::TColor FontColor() const override { return fontColor_; }
-    void SetFontColor(colmemo::TColor Color) override { fontColor_ = Color; }
-    colmemo::TColor BrushColor() const override { return brushColor_; }
-    void SetBrushColor(colmemo::TColor Color) override { brushColor_ = Color; }
+    TColor FontColor() const override { return fontColor_; }
+    void SetFontColor(TColor Color) override { fontColor_ = Color; }
+    TColor BrushColor() const override { return brushColor_; }
+    void SetBrushColor(TColor Color) override { brushColor_ = Color; }
     bool Underline() const override { return underline_; }
     void SetUnderline(bool On) override { underline_ = On; }
-    void TextOut(colmemo::TPoint At, std::string_view Text) override;
-    void DrawMemoText(colmemo::TPoint At, std::int32_t Pos, std::string_view Text) override;
+    void TextOut(TPoint At, std::string_view Text) override;
+    void DrawMemoText(TPoint At, std::int32_t Pos, std::string_view Text) override;
     std::int32_t TextWidth(std::string_view Text) const override;
 
     QPainter& Painter() { return painter_; }
@@ -51,9 +56,9 @@ private:
     const QtEditView& view_;
     std::int32_t lineHeight_ = 0;
     qreal ascent_ = 0;  // from a row's top to its baseline
-    colmemo::TColor fontColor_ = 0;
-    colmemo::TColor brushColor_ = 0;
+    TColor fontColor_ = 0;
+    TColor brushColor_ = 0;
     bool underline_ = false;
 };
 
-}  // namespace scribolt
+}  // namespace colmemo

@@ -49,8 +49,8 @@ void BM_LoadAndScrollPlainEdit(benchmark::State& state) {
 }
 
 void BM_LoadAndScrollResultPane(benchmark::State& state) {
-    LoadAndScroll<scribolt::TColorMemo>(
-        state, [](scribolt::TColorMemo& memo) { colmemo::AddResultPaneRules(memo.ColorRules()); });
+    LoadAndScroll<colmemo::TColorMemo>(
+        state, [](colmemo::TColorMemo& memo) { colmemo::AddResultPaneRules(memo.ColorRules()); });
 }
 
 BENCHMARK(BM_LoadAndScrollPlainEdit)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -23,7 +23,7 @@
 
 namespace {
 
-using scribolt::TColorMemo;
+using colmemo::TColorMemo;
 
 // A shown result pane 60 rows high holding a page, scrolled to its middle, all of it selected.
 class Pane {

@@ -25,7 +25,7 @@
 
 namespace {
 
-using scribolt::TColorMemo;
+using colmemo::TColorMemo;
 
 constexpr double kBound = 8.0;
 

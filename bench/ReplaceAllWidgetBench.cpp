@@ -16,7 +16,7 @@ namespace {
 
 // Replaces every "e" of a shown result pane by "E", from the start, as one Replace All.
 void ReplaceAll(benchmark::State& state, qsizetype bytes) {
-    scribolt::TColorMemo pane;
+    colmemo::TColorMemo pane;
     pane.resize(800, 600);
     pane.show();
     const QString page = scribolt::bench::SamplePage(bytes);

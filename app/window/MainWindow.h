@@ -20,11 +20,14 @@ class QPrinter;
 class QPushButton;
 class QSplitter;
 
+namespace colmemo {
+class TColorMemo;
+}
+
 namespace scribolt {
 
 class Dialogs;
 class Shell;
-class TColorMemo;
 class FindReplace;
 
 // The main window: the source pane `input`, the result pane `output` and the button bar `Panel1`.
@@ -109,7 +112,7 @@ private:
 
     QPlainTextEdit* input = nullptr;
     QSplitter* Splitter1 = nullptr;
-    TColorMemo* output = nullptr;
+    colmemo::TColorMemo* output = nullptr;
     QFrame* Panel1 = nullptr;
     QPushButton* OpenF = nullptr;
     QPushButton* Button1 = nullptr;

@@ -40,7 +40,7 @@ void TForm1::BuildControls() {
     input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     input->setTabChangesFocus(true);
 
-    output = new TColorMemo;
+    output = new colmemo::TColorMemo;
     output->setObjectName("output");
     colmemo::AddResultPaneRules(output->ColorRules());
     output->setFont(QFont("Verdana", 10));

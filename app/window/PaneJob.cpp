@@ -123,7 +123,7 @@ void AdoptDocument(QPlainTextEdit& pane, std::unique_ptr<QTextDocument> document
     const bool ours = old->parent() == &pane;
     QTextDocument* fresh = document.release();
     fresh->setParent(&pane);
-    if (auto* memo = qobject_cast<TColorMemo*>(&pane)) {
+    if (auto* memo = qobject_cast<colmemo::TColorMemo*>(&pane)) {
         memo->setDocument(fresh);
     } else {
         pane.setDocument(fresh);

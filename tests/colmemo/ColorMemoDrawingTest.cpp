@@ -8,7 +8,7 @@
 #include "ShownMemo.h"
 #include "tests/support/RowName.h"
 
-namespace scribolt {
+namespace colmemo {
 namespace {
 
 using namespace memotest;
@@ -213,4 +213,4 @@ TEST(DarkPaneTest, OnALightPaneTheRuleColoursAreExactlyRedAndNavy) {
 }
 
 }  // namespace
-}  // namespace scribolt
+}  // namespace colmemo

@@ -9,7 +9,7 @@
 #include "ShownMemo.h"
 #include "tests/support/RowName.h"
 
-namespace scribolt {
+namespace colmemo {
 namespace {
 
 using namespace memotest;
@@ -299,4 +299,4 @@ INSTANTIATE_TEST_SUITE_P(
     scribolt::testing::RowName{});
 
 }  // namespace
-}  // namespace scribolt
+}  // namespace colmemo

@@ -6,7 +6,7 @@
 #include "ShownMemo.h"
 #include "tests/support/RowName.h"
 
-namespace scribolt {
+namespace colmemo {
 namespace {
 
 using namespace memotest;
@@ -189,4 +189,4 @@ TEST(ColorMemoInputTest, TheHandShowsOverAHotSpotAndAClickHandsOnItsText) {
 }
 
 }  // namespace
-}  // namespace scribolt
+}  // namespace colmemo

@@ -6,7 +6,7 @@
 
 #include "ShownMemo.h"
 
-namespace scribolt {
+namespace colmemo {
 namespace {
 
 using namespace memotest;
@@ -66,4 +66,4 @@ TEST(DocumentSwap, ColoursMatchTextSetInPlaceAfterScrollingAndTyping) {
 }
 
 }  // namespace
-}  // namespace scribolt
+}  // namespace colmemo

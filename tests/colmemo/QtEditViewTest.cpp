@@ -7,7 +7,7 @@
 #include "ShownMemo.h"
 #include "tests/support/RowName.h"
 
-namespace scribolt {
+namespace colmemo {
 namespace {
 
 using namespace memotest;
@@ -85,4 +85,4 @@ INSTANTIATE_TEST_SUITE_P(
     scribolt::testing::RowName{});
 
 }  // namespace
-}  // namespace scribolt
+}  // namespace colmemo

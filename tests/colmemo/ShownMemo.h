@@ -18,7 +18,7 @@
 #include "ColMemo/ColMemo.h"
 #include "ColMemo/core/ResultPaneRules.h"
 
-namespace scribolt::memotest {
+namespace colmemo::memotest {
 
 enum class Ink { None, Red, Navy, Black, Other };
 
@@ -108,4 +108,4 @@ inline void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseBu
     QApplication::sendEvent(target, &event);
 }
 
-}  // namespace scribolt::memotest
+}  // namespace colmemo::memotest
