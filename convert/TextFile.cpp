@@ -13,6 +13,7 @@
 
 #include "convert/ByteScan.h"
 #include "convert/Cp1252.h"
+#include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
 #include "convert/TextFormat.h"
 #include "convert/Utf8.h"
@@ -188,22 +189,6 @@ void DecodeRegularFile(int fd, std::string& text, bool whole, ReadEncoding encod
         return held;
     });
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Opens a file for reading and runs `read` on it, telling whether it is a regular file; any failure
 // to read it is "Cannot open file".

@@ -5,14 +5,6 @@
 
 namespace scribolt {
 
-QString ExtensionOf(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || path.indexOf(u'/', dot) >= 0) {
-        return {};
-    }
-    return path.mid(dot).toLower();
-}
-
 FileKind KindOf(const QString& path) {
     static const QStringList textExtensions{".txt", ".asc", ".ini", ".log"};
     static const QStringList pageExtensions{".htm", ".html", ".shtml"};
@@ -35,21 +27,6 @@ FileKind KindOf(const QString& path) {
         return FileKind::Text;
     }
     return FileKind::Other;
-}
-
-QString FolderOf(const QString& path) {
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-QString NameOf(const QString& path) {
-    return path.mid(FolderOf(path).size());
-}
-
-QString WithDefaultExtension(const QString& path, const QString& extension) {
-    if (!ExtensionOf(path).isEmpty()) {
-        return path;
-    }
-    return path + u'.' + extension;
 }
 
 }  // namespace scribolt

@@ -95,10 +95,6 @@ bool ReadPieces(const ReadOnlyFile& file, qint64 limit, char* buffer, Feed feed,
 
 }  // namespace
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 QString PaneText(const QPlainTextEdit& pane) {
     QString text = RawText(pane);
     text.replace(QChar::ParagraphSeparator, u'\n');

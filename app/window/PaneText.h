@@ -6,14 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/window/Paths.h"
 #include "convert/TextFormat.h"
 
 class QPlainTextEdit;
 
 namespace scribolt {
-
-// A path as the bytes the file system takes.
-std::string LocalPath(const QString& path);
 
 // The pane's whole text with "\n" line breaks, exactly as the pane holds it.
 QString PaneText(const QPlainTextEdit& pane);

@@ -10,31 +10,12 @@
 
 #include "app/window/FileKinds.h"
 #include "app/window/PaneText.h"
+#include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
 
 namespace scribolt {
 
 namespace {
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now, so that a failed close (a full disk on some file systems) is seen.
-    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
 
 bool IsOwnRegularFile(int fd) {
     struct stat info {};

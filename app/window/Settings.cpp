@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <algorithm>
 
+#include "app/window/Paths.h"
 #include "convert/FileError.h"
 
 namespace scribolt {
@@ -83,7 +84,7 @@ void WriteSettings(const QString& file, const Settings& settings) {
     ini.setValue("dir/save", settings.saveFolder);
     ini.sync();
     if (ini.status() != QSettings::NoError) {
-        throw FileError::UnableToWrite(QFile::encodeName(file).toStdString());
+        throw FileError::UnableToWrite(LocalPath(file));
     }
 }
 

@@ -1,0 +1,34 @@
+#include "app/window/Paths.h"
+
+#include <QFile>
+
+namespace scribolt {
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString ExtensionOf(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0 || path.indexOf(u'/', dot) >= 0) {
+        return {};
+    }
+    return path.mid(dot).toLower();
+}
+
+QString FolderOf(const QString& path) {
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString NameOf(const QString& path) {
+    return path.mid(FolderOf(path).size());
+}
+
+QString WithDefaultExtension(const QString& path, const QString& extension) {
+    if (!ExtensionOf(path).isEmpty()) {
+        return path;
+    }
+    return path + u'.' + extension;
+}
+
+}  // namespace scribolt

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace scribolt {
+
+// A path as the bytes the file system takes.
+std::string LocalPath(const QString& path);
+
+// The part from the last "." on, provided no "/" follows it, in lower case; empty when none.
+QString ExtensionOf(const QString& path);
+
+// The path up to and including its last "/"; empty when it has none.
+QString FolderOf(const QString& path);
+
+// The file's name without its folder.
+QString NameOf(const QString& path);
+
+// The path with "." and `extension` added when its name has no extension.
+QString WithDefaultExtension(const QString& path, const QString& extension);
+
+}  // namespace scribolt
