@@ -2,6 +2,7 @@
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 #include <exception>
@@ -116,6 +117,19 @@ std::unique_ptr<QTextDocument> MakePaneDocument(const QString& text, const Docum
     return document;
 }
 
+namespace {
+
+// A pane lays every block out afresh when it takes a document, and makes each block's layout
+// object then. Made here, once the job's own buffers are gone, they cost the window's thread
+// nothing but the clearing.
+void MakeBlockLayouts(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        block.layout();
+    }
+}
+
+}  // namespace
+
 void AdoptDocument(QPlainTextEdit& pane, std::unique_ptr<QTextDocument> document) {
     QTextDocument* old = pane.document();
     // The pane's first document belongs to Qt's own text control, which drops it itself on the
@@ -228,6 +242,7 @@ void PaneJob::Run() {
     }
     for (QTextDocument* document : {outcome_.input.get(), outcome_.output.get()}) {
         if (document) {
+            MakeBlockLayouts(*document);
             document->moveToThread(home_);
         }
     }
