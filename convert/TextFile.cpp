@@ -15,6 +15,7 @@
 #include "convert/Cp1252.h"
 #include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
+#include "convert/PieceReader.h"
 #include "convert/TextFormat.h"
 #include "convert/Utf8.h"
 
@@ -123,39 +124,19 @@ std::string TextBuffer(std::size_t expectedSize) {
     return text;
 }
 
-// Reads a file descriptor to its end in pieces through one small buffer. Each piece begins with
-// the bytes the previous call of `take` left over.
-constexpr std::size_t kPieceBytes = 1 << 20;
-constexpr std::size_t kMostHeld = 4;
-
+// Reads a file descriptor to its end through one small buffer, as ReadPieces does; throws
+// std::system_error when a read fails.
 template <class Take>
-void ReadPieces(int fd, Take take) {
-    const std::unique_ptr<char[]> buffer(new char[kMostHeld + kPieceBytes]);
-    std::size_t held = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.get() + held, kPieceBytes);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
-        const bool last = got == 0;
-        const std::string_view piece(buffer.get(), held + static_cast<std::size_t>(got));
-        if (last && piece.empty()) {
-            return;
-        }
-        held = take(piece, last);
-        if (last) {
-            return;
-        }
-        std::memmove(buffer.get(), piece.data() + piece.size() - held, held);
+void ReadAllPieces(int fd, Take take) {
+    const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
+    if (!ReadPieces(fd, buffer.get(), UINT64_MAX, take, [](ssize_t) { return true; })) {
+        throw std::system_error(errno, std::generic_category());
     }
 }
 
 std::string ReadEverything(int fd) {
     std::string bytes;
-    ReadPieces(fd, [&](std::string_view piece, bool) {
+    ReadAllPieces(fd, [&](std::string_view piece, bool) {
         bytes.append(piece);
         return std::size_t{0};
     });
@@ -171,7 +152,7 @@ void DecodeRegularFile(int fd, std::string& text, bool whole, ReadEncoding encod
                        Decoded decoded) {
     TextFormatScan scan(whole);
     std::size_t size = 0;
-    ReadPieces(fd, [&](std::string_view piece, bool last) {
+    ReadAllPieces(fd, [&](std::string_view piece, bool last) {
         const std::size_t held = scan.Feed(piece, last);
         size += piece.size() - held;
         return held;
@@ -183,7 +164,7 @@ void DecodeRegularFile(int fd, std::string& text, bool whole, ReadEncoding encod
         text = TextBuffer(size + scan.lineFeeds());
     }
     SystemTextDecoder decoder(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text);
-    ReadPieces(fd, [&](std::string_view piece, bool last) {
+    ReadAllPieces(fd, [&](std::string_view piece, bool last) {
         const std::size_t held = decoder.Feed(piece, last);
         decoded(text);
         return held;

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <memory>
 
+#include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
+#include "convert/PieceReader.h"
 
 namespace scribolt {
 namespace {
@@ -26,71 +28,18 @@ QString RawText(const QPlainTextEdit& pane) {
     return pane.document()->toRawText();
 }
 
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-    ~ReadOnlyFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+// A file opened for reading without waiting: a named pipe must not block the window.
+FileDescriptor OpenToRead(const std::string& path) {
+    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+// The size of a regular file; nothing for any other kind of file or a failure.
+std::optional<qint64> RegularSize(const FileDescriptor& file) {
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
     }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    // The size of a regular file; nothing for any other kind of file or a failure.
-    std::optional<qint64> RegularSize() const {
-        struct stat info {};
-        if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-            return std::nullopt;
-        }
-        return qint64(info.st_size);
-    }
-
-    // Reads up to `size` bytes; -1 on failure, 0 at the end.
-    ssize_t Read(char* into, std::size_t size) const {
-        for (;;) {
-            const ssize_t got = ::read(fd_, into, size);
-            if (got >= 0 || errno != EINTR) {
-                return got;
-            }
-        }
-    }
-
-    bool Rewind() const { return ::lseek(fd_, 0, SEEK_SET) == 0; }
-
-private:
-    int fd_;
-};
-
-constexpr std::size_t kPieceBytes = 1 << 20;
-constexpr std::size_t kMostHeld = 4;
-
-// Feeds the file from its start to `feed` in pieces, each beginning with the bytes the
-// previous call left over, until `limit` bytes. False when reading fails or progress stops it.
-template <class Feed>
-bool ReadPieces(const ReadOnlyFile& file, qint64 limit, char* buffer, Feed feed,
-                const std::function<bool(qint64)>& advanced) {
-    std::size_t held = 0;
-    qint64 done = 0;
-    for (;;) {
-        const std::size_t want = std::size_t(std::min<qint64>(qint64(kPieceBytes), limit - done));
-        const ssize_t got = want == 0 ? 0 : file.Read(buffer + held, want);
-        if (got < 0) {
-            return false;
-        }
-        done += got;
-        const bool last = got == 0;
-        const std::string_view piece(buffer, held + std::size_t(got));
-        held = feed(piece, last);
-        if (last) {
-            return true;
-        }
-        std::memmove(buffer, piece.data() + piece.size() - held, held);
-        if (!advanced(got)) {
-            return false;
-        }
-    }
+    return qint64(info.st_size);
 }
 
 }  // namespace
@@ -125,12 +74,12 @@ void SetPaneText(QPlainTextEdit& pane, std::string_view systemText) {
 
 std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& progress) {
     const std::string local = LocalPath(path);
-    const ReadOnlyFile file(local);
-    const std::optional<qint64> size = file.RegularSize();
+    const FileDescriptor file = OpenToRead(local);
+    const std::optional<qint64> size = RegularSize(file);
     if (!size) {
         throw FileError::CannotOpen(local);
     }
-    const std::unique_ptr<char[]> buffer(new char[kMostHeld + kPieceBytes]);
+    const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
     // Read twice, once to learn how the file stores its text and once to decode it, so that
     // nothing but one piece is held besides the decoded text.
     const qint64 total = 2 * *size;
@@ -144,7 +93,7 @@ std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& pr
     TextFormatScan scan;
     qint64 scanned = 0;
     const bool readOnce = ReadPieces(
-        file, *size, buffer.get(),
+        file.get(), buffer.get(), std::uint64_t(*size),
         [&](std::string_view piece, bool last) {
             const std::size_t held = scan.Feed(piece, last);
             scanned += qint64(piece.size() - held);
@@ -154,14 +103,14 @@ std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& pr
     if (stopped) {
         return std::nullopt;
     }
-    if (!readOnce || !file.Rewind()) {
+    if (!readOnce || ::lseek(file.get(), 0, SEEK_SET) != 0) {
         throw FileError::CannotOpen(local);
     }
     PaneFile result{QString(scanned, Qt::Uninitialized), scan.format()};
     Utf16Decoder decoder(result.format.encoding, result.format.byteOrderMark,
                          reinterpret_cast<char16_t*>(result.text.data()));
     const bool readTwice = ReadPieces(
-        file, scanned, buffer.get(),
+        file.get(), buffer.get(), std::uint64_t(scanned),
         [&](std::string_view piece, bool last) { return decoder.Feed(piece, last); }, advanced);
     if (stopped) {
         return std::nullopt;
