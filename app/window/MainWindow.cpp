@@ -113,16 +113,12 @@ void TForm1::OpenParameter(const QString& path) {
         case FileKind::Text:
             LoadPaneFile(*input, path);
             Button1Click();
-            ShowFileInCaption(path);
-            saveFolder_ = FolderOf(path);
+            FileOpened(path);
             break;
         case FileKind::Page:
-            pageFormat_ = LoadPaneFile(*output, path);
-            pageFile_ = path;
-            ShowFileInCaption(path);
-            saveFolder_ = FolderOf(path);
+            PageLoaded(path, LoadPaneFile(*output, path));
+            FileOpened(path);
             proposedSaveName_ = NameOf(path);
-            EnableResultButtons();
             break;
         case FileKind::Other:
             break;
@@ -276,12 +272,8 @@ void TForm1::WMDropFiles(const QString& path) {
     }
     if (KindOf(path) != FileKind::Other && LongWork::IsLargeFile(path)) {
         const bool page = KindOf(path) == FileKind::Page;
-        LoadLargeFile(path, page, [this, path, page] {
-            if (page) {
-                EnableResultButtons();
-            }
-            ShowFileInCaption(path);
-            saveFolder_ = FolderOf(path);
+        LoadLargeFile(path, page, [this, path] {
+            FileOpened(path);
             proposedSaveName_ = path;
         });
         return;
@@ -291,15 +283,12 @@ void TForm1::WMDropFiles(const QString& path) {
             LoadPaneFile(*input, path);
             break;
         case FileKind::Page:
-            pageFormat_ = LoadPaneFile(*output, path);
-            pageFile_ = path;
-            EnableResultButtons();
+            PageLoaded(path, LoadPaneFile(*output, path));
             break;
         case FileKind::Other:
             return;
     }
-    ShowFileInCaption(path);
-    saveFolder_ = FolderOf(path);
+    FileOpened(path);
     proposedSaveName_ = path;
 }
 
@@ -484,6 +473,19 @@ void TForm1::ShowFileInCaption(const QString& path) {
     setWindowTitle(places_.programPath + u' ' + path);
 }
 
+// The caption and the save dialog's folder follow a file opened or dropped.
+void TForm1::FileOpened(const QString& path) {
+    ShowFileInCaption(path);
+    saveFolder_ = FolderOf(path);
+}
+
+// A page file now in the result pane is written back in its own format and names the printout.
+void TForm1::PageLoaded(const QString& path, const TextFormat& format) {
+    pageFormat_ = format;
+    pageFile_ = path;
+    EnableResultButtons();
+}
+
 void TForm1::EnableResultButtons() {
     bCopy->setEnabled(true);
     SaveB->setEnabled(true);
@@ -495,10 +497,8 @@ void TForm1::EnableResultButtons() {
 void TForm1::OpenLargeParameter(const QString& path) {
     if (KindOf(path) == FileKind::Page) {
         LoadLargeFile(path, true, [this, path] {
-            ShowFileInCaption(path);
-            saveFolder_ = FolderOf(path);
+            FileOpened(path);
             proposedSaveName_ = NameOf(path);
-            EnableResultButtons();
         });
         return;
     }
@@ -508,18 +508,17 @@ void TForm1::OpenLargeParameter(const QString& path) {
                  AdoptDocument(*output, std::move(outcome.output));
                  pageFormat_ = kSystemFormat;
                  EnableResultButtons();
-                 ShowFileInCaption(path);
-                 saveFolder_ = FolderOf(path);
+                 FileOpened(path);
              });
 }
 
 void TForm1::LoadLargeFile(const QString& path, bool page, std::function<void()> then) {
     QPlainTextEdit& pane = page ? *static_cast<QPlainTextEdit*>(output) : *input;
     StartJob(PaneJob::Load(path, page, LookOf(pane)),
-             [this, &pane, page, then = std::move(then)](PaneJob::Outcome& outcome) {
+             [this, &pane, path, page, then = std::move(then)](PaneJob::Outcome& outcome) {
                  AdoptDocument(pane, std::move(page ? outcome.output : outcome.input));
                  if (page) {
-                     pageFormat_ = outcome.format;
+                     PageLoaded(path, outcome.format);
                  }
                  then();
              });

@@ -95,6 +95,8 @@ private:
 
     std::optional<QString> AskSavePath();
     void ShowFileInCaption(const QString& path);
+    void FileOpened(const QString& path);
+    void PageLoaded(const QString& path, const TextFormat& format);
     void EnableResultButtons();
     bool HandleFileDrop(const QMimeData* mime, QEvent* event);
     void SaveSettings();

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -33,11 +34,20 @@ public:
 private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            return;
+        }
         // A box made after another one closed may reuse its address; the guard tells them apart.
-        if (!modal || modal == last_ || !modal->isVisible()) {
+        if (modal == last_) {
+            // A file dialog still reading its folder may ignore an answer: it is given again.
+            if (answered_.elapsed() > 500 && next_ > 0) {
+                answered_.restart();
+                steps_[next_ - 1](modal);
+            }
             return;
         }
         last_ = modal;
+        answered_.restart();
         met.push_back(modal->metaObject()->className());
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             texts << box->text();
@@ -53,6 +63,7 @@ private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     QPointer<QWidget> last_;
+    QElapsedTimer answered_;
     QTimer timer_;
 };
 
