@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 
 namespace scribolt {
@@ -13,13 +14,17 @@ namespace {
 
 constexpr qint64 kLargeBytes = 1 << 20;
 
+// How long one turn of the event loop fills a pane: the window answers between turns.
+constexpr std::chrono::milliseconds kFillTurn{20};
+
 }  // namespace
 
 LongWork::LongWork(QWidget& window, QBoxLayout& bar, std::vector<QPushButton*> buttons,
-                   std::vector<QPlainTextEdit*> panes)
+                   QPlainTextEdit& input, QPlainTextEdit& output)
     : QObject(&window),
       buttons_(std::move(buttons)),
-      panes_(std::move(panes)),
+      input_(input),
+      output_(output),
       buttonsEnabled_(buttons_.size()),
       progress_(new QProgressBar),
       cancel_(new QPushButton("Cancel")),
@@ -27,6 +32,7 @@ LongWork::LongWork(QWidget& window, QBoxLayout& bar, std::vector<QPushButton*> b
     progress_->setObjectName("progress");
     progress_->setTextVisible(false);
     progress_->setMaximumHeight(16);
+    progress_->setMaximum(int(PaneJob::kWholeBar));
     progress_->hide();
     bar.addWidget(progress_, 1);
     cancel_->setObjectName("cancel");
@@ -35,8 +41,39 @@ LongWork::LongWork(QWidget& window, QBoxLayout& bar, std::vector<QPushButton*> b
     cancel_->hide();
     bar.addWidget(cancel_);
     connect(cancel_, &QPushButton::clicked, this, &LongWork::Cancel);
-    escape_->setEnabled(false);  // Escape is the window's only while a job runs
+    escape_->setEnabled(false);  // Escape is the window's only while work runs
     connect(escape_, &QShortcut::activated, this, &LongWork::Cancel);
+    for (QPlainTextEdit* pane : {&input_, &output_}) {
+        for (QObject* part : std::initializer_list<QObject*>{
+                 pane, pane->viewport(), pane->verticalScrollBar(), pane->horizontalScrollBar()}) {
+            part->installEventFilter(this);
+        }
+    }
+    fillTimer_.setInterval(0);
+    connect(&fillTimer_, &QTimer::timeout, this, &LongWork::FillStep);
+}
+
+LongWork::~LongWork() = default;
+
+// Read-only panes still move the caret and scroll at a click, a wheel or a page key; while a pane
+// is being filled, that would act on a document not yet shown.
+bool LongWork::eventFilter(QObject* watched, QEvent* event) {
+    if (!busy_) {
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+    }
 }
 
 bool LongWork::IsLarge(qint64 bytes) {
@@ -53,13 +90,14 @@ void LongWork::Start(PaneJob::Task task, ApplyOutcome apply) {
     auto* job = new PaneJob(std::move(task), this);
     job_ = job;
     apply_ = std::move(apply);
-    connect(job, &PaneJob::Progress, progress_, [this](qint64 done, qint64 total) {
-        progress_->setMaximum(int(total));
-        progress_->setValue(int(done));
-    });
+    connect(job, &PaneJob::Progress, this, &LongWork::ShowProgress);
     connect(job, &PaneJob::Done, this, [this, job] { JobDone(job); });
     SetBusy(true);
     job->Start();
+}
+
+void LongWork::ShowProgress(qint64 done, qint64 total) {
+    progress_->setValue(int(PaneJob::kWholeBar * done / std::max<qint64>(total, 1)));
 }
 
 void LongWork::JobDone(PaneJob* job) {
@@ -70,36 +108,86 @@ void LongWork::JobDone(PaneJob* job) {
         return;  // cancelled: the panes were left as they were
     }
     job_ = nullptr;
+    if (outcome.error) {
+        SetBusy(false);
+        apply_ = nullptr;
+        emit Failed(*outcome.error);
+        emit Ended();
+        return;
+    }
+    outcome_ = std::move(outcome);
+    if (outcome_.input) {
+        fills_.push_back(std::make_unique<PaneFill>(input_, std::move(*outcome_.input), false));
+    }
+    if (outcome_.output) {
+        fills_.push_back(std::make_unique<PaneFill>(output_, std::move(*outcome_.output),
+                                                    outcome_.outputModified));
+    }
+    filling_ = 0;
+    fillTimer_.start();
+}
+
+// Fills the panes one after the other; once all is in, the panes keep their new documents and
+// the window applies the rest of the outcome.
+void LongWork::FillStep() {
+    if (filling_ < fills_.size() && fills_[filling_]->Step(kFillTurn)) {
+        ++filling_;
+    }
+    qint64 filled = 0;
+    qint64 size = 0;
+    for (const auto& fill : fills_) {
+        filled += fill->Filled();
+        size += fill->Size();
+    }
+    const qint64 fillShare = PaneJob::kWholeBar - PaneJob::kWorkerShare;
+    ShowProgress(PaneJob::kWorkerShare + fillShare * filled / std::max<qint64>(size, 1),
+                 PaneJob::kWholeBar);
+    if (filling_ < fills_.size()) {
+        return;
+    }
+    fillTimer_.stop();
+    for (const auto& fill : fills_) {
+        fill->Keep();
+    }
+    fills_.clear();
     SetBusy(false);
     const ApplyOutcome apply = std::move(apply_);
-    if (outcome.error) {
-        emit Failed(*outcome.error);
-    } else if (!outcome.cancelled) {
-        apply(outcome);
-    }
+    PaneJob::Outcome outcome = std::move(outcome_);
+    outcome_ = {};
+    apply(outcome);
     emit Ended();
 }
 
-// The job ends on its own in its worker; what it made is dropped there.
+// A running job ends on its own in its worker, where what it made is dropped; panes being filled
+// get their earlier documents back.
 void LongWork::Cancel() {
-    if (!job_) {
+    if (!busy_) {
         return;
     }
-    job_->Cancel();
-    job_ = nullptr;
+    if (job_) {
+        job_->Cancel();
+        job_ = nullptr;
+    }
+    fillTimer_.stop();
+    for (auto fill = fills_.rbegin(); fill != fills_.rend(); ++fill) {
+        (*fill)->GoBack();
+    }
+    fills_.clear();
+    outcome_ = {};
     apply_ = nullptr;
     SetBusy(false);
     emit Ended();
 }
 
 void LongWork::SetBusy(bool busy) {
+    busy_ = busy;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         if (busy) {
             buttonsEnabled_[i] = buttons_[i]->isEnabled();
         }
         buttons_[i]->setEnabled(busy ? false : bool(buttonsEnabled_[i]));
     }
-    for (QPlainTextEdit* pane : panes_) {
+    for (QPlainTextEdit* pane : {&input_, &output_}) {
         pane->setReadOnly(busy);
         pane->viewport()->setCursor(busy ? Qt::BusyCursor : Qt::IBeamCursor);
     }

@@ -2,9 +2,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "app/window/PaneFill.h"
 #include "app/window/PaneJob.h"
 
 class QBoxLayout;
@@ -16,47 +19,63 @@ class QWidget;
 
 namespace scribolt {
 
-// Runs the window's long work, one PaneJob at a time, while the window answers. Meanwhile a
-// progress bar and a Cancel button show in the button bar, the given buttons are disabled and the
-// panes read-only under a busy cursor. Cancel, Escape and Cancel() stop the job and leave the
-// panes and buttons as they were before it.
+// Runs the window's long work, one at a time, while the window answers: a PaneJob makes the new
+// texts in a worker, then PaneFills put them into the panes between events. Meanwhile a progress
+// bar and a Cancel button show in the button bar, the given buttons are disabled and the panes
+// read-only under a busy cursor. Cancel, Escape and Cancel() stop the work and leave the panes
+// and buttons as they were before it.
 class LongWork : public QObject {
     Q_OBJECT
 
 public:
-    // Runs in the GUI thread once the job has finished, with what it made.
+    // Runs in the GUI thread once the new texts are in the panes.
     using ApplyOutcome = std::function<void(PaneJob::Outcome& outcome)>;
 
     // Adds the progress bar and the Cancel button to `bar`; Escape cancels anywhere in `window`.
+    // A job's input text goes to `input`, its output text to `output`.
     LongWork(QWidget& window, QBoxLayout& bar, std::vector<QPushButton*> buttons,
-             std::vector<QPlainTextEdit*> panes);
+             QPlainTextEdit& input, QPlainTextEdit& output);
+    ~LongWork() override;
 
     // Texts and files above this size are loaded and converted as long work.
     static bool IsLarge(qint64 bytes);
     static bool IsLargeFile(const QString& path);
 
-    bool Busy() const { return job_ != nullptr; }
+    bool Busy() const { return busy_; }
     void Start(PaneJob::Task task, ApplyOutcome apply);
     void Cancel();
+
+protected:
+    // Holds off the user's input to the panes while work runs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The job could not read its file or failed; nothing was applied.
     void Failed(const QString& message);
-    // The job ended: applied, failed or cancelled.
+    // The work ended: applied, failed or cancelled.
     void Ended();
 
 private:
     void JobDone(PaneJob* job);
+    void FillStep();
+    void ShowProgress(qint64 done, qint64 total);
     void SetBusy(bool busy);
 
     std::vector<QPushButton*> buttons_;
-    std::vector<QPlainTextEdit*> panes_;
+    QPlainTextEdit& input_;
+    QPlainTextEdit& output_;
     std::vector<bool> buttonsEnabled_;
     QProgressBar* progress_;
     QPushButton* cancel_;
     QShortcut* escape_;
+    bool busy_ = false;
     PaneJob* job_ = nullptr;  // the running job; a cancelled one ends on its own
     ApplyOutcome apply_;
+    // Once the job is done: its outcome, and the fills that put its texts into the panes.
+    PaneJob::Outcome outcome_;
+    std::vector<std::unique_ptr<PaneFill>> fills_;
+    std::size_t filling_ = 0;  // the fill under way
+    QTimer fillTimer_;
 };
 
 }  // namespace scribolt

@@ -300,15 +300,10 @@ void TForm1::Label1Click() {
 
 void TForm1::Button1Click() {
     if (LongWork::IsLarge(input->document()->characterCount())) {
-        StartJob(PaneJob::Convert(input->document()->toRawText(), LookOf(*input), LookOf(*output)),
-                 [this](PaneJob::Outcome& outcome) {
-                     if (outcome.input) {
-                         AdoptDocument(*input, std::move(outcome.input));
-                     }
-                     AdoptDocument(*output, std::move(outcome.output));
-                     pageFormat_ = kSystemFormat;
-                     EnableResultButtons();
-                 });
+        StartJob(PaneJob::Convert(input->document()->toRawText()), [this](PaneJob::Outcome&) {
+            pageFormat_ = kSystemFormat;
+            EnableResultButtons();
+        });
         return;
     }
     const BusyCursor busy;
@@ -502,21 +497,16 @@ void TForm1::OpenLargeParameter(const QString& path) {
         });
         return;
     }
-    StartJob(PaneJob::LoadAndConvert(path, LookOf(*input), LookOf(*output)),
-             [this, path](PaneJob::Outcome& outcome) {
-                 AdoptDocument(*input, std::move(outcome.input));
-                 AdoptDocument(*output, std::move(outcome.output));
-                 pageFormat_ = kSystemFormat;
-                 EnableResultButtons();
-                 FileOpened(path);
-             });
+    StartJob(PaneJob::LoadAndConvert(path), [this, path](PaneJob::Outcome&) {
+        pageFormat_ = kSystemFormat;
+        EnableResultButtons();
+        FileOpened(path);
+    });
 }
 
 void TForm1::LoadLargeFile(const QString& path, bool page, std::function<void()> then) {
-    QPlainTextEdit& pane = page ? *static_cast<QPlainTextEdit*>(output) : *input;
-    StartJob(PaneJob::Load(path, page, LookOf(pane)),
-             [this, &pane, path, page, then = std::move(then)](PaneJob::Outcome& outcome) {
-                 AdoptDocument(pane, std::move(page ? outcome.output : outcome.input));
+    StartJob(PaneJob::Load(path, page),
+             [this, path, page, then = std::move(then)](PaneJob::Outcome& outcome) {
                  if (page) {
                      PageLoaded(path, outcome.format);
                  }

@@ -93,7 +93,7 @@ void TForm1::BuildControls() {
     Label1->setToolTip("Check for Updates");
     Label1->setMinimumWidth(qMax(121, Label1->sizeHint().width()));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    longWork_ = new LongWork(*this, *bar, {OpenF, Button1, bCopy, SaveB, Preview}, {input, output});
+    longWork_ = new LongWork(*this, *bar, {OpenF, Button1, bCopy, SaveB, Preview}, *input, *output);
     bar->addStretch(1);
     bar->addWidget(Label1);
 

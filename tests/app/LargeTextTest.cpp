@@ -3,9 +3,11 @@
 
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
+#include "app/window/PaneJob.h"
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"
 #include "tests/app/WindowFixture.h"
@@ -166,6 +168,65 @@ TEST_F(LargeTextTest, CancelLeavesEverythingAsItWas) {
         EXPECT_TRUE(Button(*form, "Button1")->isEnabled());
         EXPECT_FALSE(Pane(*form, "input")->isReadOnly());
         EXPECT_EQ(form->windowTitle(), "Quorvel Scribolt");
+    }
+}
+
+// Once the worker is done, the texts go into the panes a slice at a time; Cancel then gives the
+// panes back the documents they had, with their caret, undo history and modified mark.
+TEST_F(LargeTextTest, CancelWhileThePanesFillGivesTheirDocumentsBack) {
+    auto form = Start();
+    Show(*form);
+    QPlainTextEdit* input = Pane(*form, "input");
+    QPlainTextEdit* output = Pane(*form, "output");
+    output->setPlainText("<p>earlier page</p>");
+    output->document()->setModified(false);
+    // The empty first line gets the "Visit " text, so both panes are filled.
+    input->setPlainText(QString::fromUtf8(("\n" + text_).c_str()));
+    QTextCursor caret = input->textCursor();
+    caret.setPosition(100);
+    caret.insertText("typed");
+    caret.setPosition(90, QTextCursor::KeepAnchor);
+    input->setTextCursor(caret);
+    const QString before = input->toPlainText();
+
+    Button(*form, "Button1")->click();
+    const auto* progress = form->findChild<QProgressBar*>("progress");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() > PaneJob::kWorkerShare; }, 60000));
+    ASSERT_TRUE(Busy(*form)) << "the panes must be part-way filled";
+    Button(*form, "cancel")->click();
+
+    EXPECT_EQ(input->toPlainText(), before);
+    EXPECT_TRUE(input->document()->isUndoAvailable());
+    EXPECT_EQ(input->textCursor().anchor(), 105);
+    EXPECT_EQ(input->textCursor().position(), 90);
+    EXPECT_EQ(OutputText(*form), "<p>earlier page</p>");
+    EXPECT_FALSE(OutputModified(*form));
+    EXPECT_FALSE(ResultButtonsEnabled(*form));
+    EXPECT_TRUE(Button(*form, "Button1")->isEnabled());
+    EXPECT_FALSE(input->isReadOnly());
+}
+
+// Clicks, the wheel and page keys reach neither pane while work runs: the outcome is that of the
+// uninterrupted command, caret and view included.
+TEST_F(LargeTextTest, InputToThePanesIsHeldOffWhileBusy) {
+    auto form = Start();
+    Show(*form);
+    QPlainTextEdit* input = Pane(*form, "input");
+    QPlainTextEdit* output = Pane(*form, "output");
+    input->setPlainText(QString::fromUtf8(text_.c_str()));
+    Button(*form, "Button1")->click();
+    while (Busy(*form)) {
+        QTest::mouseClick(output->viewport(), Qt::LeftButton, {}, QPoint(40, 60));
+        QTest::keyClick(input, Qt::Key_PageDown);
+        QWheelEvent wheel(QPointF(20, 20), output->mapToGlobal(QPointF(20, 20)), {}, {0, -240},
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(output->viewport(), &wheel);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(systemText_).page));
+    for (QPlainTextEdit* pane : {input, output}) {
+        EXPECT_EQ(pane->textCursor().position(), 0) << pane->objectName().toStdString();
+        EXPECT_EQ(pane->verticalScrollBar()->value(), 0) << pane->objectName().toStdString();
     }
 }
 

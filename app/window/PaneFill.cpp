@@ -1,0 +1,141 @@
+#include "app/window/PaneFill.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QThreadPool>
+
+#include "ColMemo/ColMemo.h"
+
+namespace scribolt {
+namespace {
+
+// A slice ends at a line break once it holds this many lines or characters: a few milliseconds
+// of work. A single longer line is one slice.
+constexpr int kSliceLines = 1024;
+constexpr qsizetype kSliceCharacters = 64 * 1024;
+
+qsizetype SliceEnd(const QString& text, qsizetype from) {
+    qsizetype end = from;
+    for (int lines = 0; lines < kSliceLines && end - from < kSliceCharacters; ++lines) {
+        const qsizetype lineBreak = text.indexOf(u'\n', end);
+        if (lineBreak < 0) {
+            return text.size();
+        }
+        end = lineBreak + 1;
+    }
+    return end;
+}
+
+// Appends `text` at the end of `document`. One edit block keeps the cursor from laying out the
+// line it is put on: a line of megabytes takes seconds to lay out, and the pane lays out the
+// lines it shows once the edit is in.
+void Append(QTextDocument& document, QStringView text) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.setPosition(document.characterCount() - 1);
+    cursor.insertText(text.toString());
+    cursor.endEditBlock();
+}
+
+// An empty document that looks as the pane's own does, and takes text without undo.
+QTextDocument* MakeDocumentFor(const QPlainTextEdit& pane) {
+    const QTextDocument& own = *pane.document();
+    auto* document = new QTextDocument;
+    document->setDefaultFont(own.defaultFont());
+    document->setDefaultTextOption(own.defaultTextOption());
+    document->setDocumentMargin(own.documentMargin());
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setUndoRedoEnabled(false);
+    return document;
+}
+
+void SetDocument(QPlainTextEdit& pane, QTextDocument* document) {
+    if (auto* memo = qobject_cast<colmemo::TColorMemo*>(&pane)) {
+        memo->setDocument(document);
+    } else {
+        pane.setDocument(document);
+    }
+}
+
+}  // namespace
+
+PaneFill::PaneFill(QPlainTextEdit& pane, QString text, bool modified)
+    : pane_(pane), text_(std::move(text)), modified_(modified) {}
+
+// The pane takes the new document while it is empty: taking a document lays out afresh the line
+// at its caret and those at its end, and a line of megabytes takes seconds.
+void PaneFill::Begin() {
+    fresh_ = MakeDocumentFor(pane_);
+    fresh_->setParent(&pane_);
+    earlier_ = pane_.document();
+    earlierCaret_ = pane_.textCursor();
+    earlierScroll_[0] = pane_.horizontalScrollBar()->value();
+    earlierScroll_[1] = pane_.verticalScrollBar()->value();
+    // Qt's text control would delete a document of its own on the swap.
+    earlier_->setParent(&pane_);
+    pane_.setUpdatesEnabled(false);
+    SetDocument(pane_, fresh_);
+}
+
+bool PaneFill::Step(std::chrono::milliseconds budget) {
+    QElapsedTimer clock;
+    clock.start();
+    if (!fresh_) {
+        Begin();
+    }
+    while (at_ < text_.size() && clock.elapsed() < budget.count()) {
+        const qsizetype end = SliceEnd(text_, at_);
+        Append(*fresh_, QStringView(text_).sliced(at_, end - at_));
+        if (at_ == 0) {
+            // The caret went along with the first slice; put at the start, it stays there.
+            pane_.setTextCursor(QTextCursor(fresh_));
+        }
+        at_ = end;
+    }
+    return at_ == text_.size();
+}
+
+void PaneFill::Keep() {
+    while (!Step(std::chrono::milliseconds::max())) {
+    }
+    fresh_->setUndoRedoEnabled(true);
+    fresh_->setModified(modified_);
+    text_ = QString();
+    earlierCaret_ = QTextCursor();  // a cursor must not outlive its document's thread change
+    DisposeDocument(earlier_);
+    earlier_ = nullptr;
+    Reveal();
+}
+
+void PaneFill::GoBack() {
+    if (!fresh_) {
+        return;
+    }
+    SetDocument(pane_, earlier_);
+    pane_.setTextCursor(earlierCaret_);
+    pane_.horizontalScrollBar()->setValue(earlierScroll_[0]);
+    pane_.verticalScrollBar()->setValue(earlierScroll_[1]);
+    earlierCaret_ = QTextCursor();
+    DisposeDocument(fresh_);
+    fresh_ = nullptr;
+    Reveal();
+}
+
+void PaneFill::Reveal() {
+    pane_.setUpdatesEnabled(true);
+}
+
+void DisposeDocument(QTextDocument* document) {
+    if (!document) {
+        return;
+    }
+    document->setParent(nullptr);
+    document->moveToThread(nullptr);
+    QThreadPool::globalInstance()->start([document] { delete document; });
+}
+
+}  // namespace scribolt

@@ -1,0 +1,129 @@
+// A text put into a pane a slice at a time ends exactly as the same text set at once: the same
+// characters and colours, an empty undo history, the caret at the start. Going back gives the
+// pane its earlier document whole.
+
+#include <QScrollBar>
+#include <QTest>
+#include <chrono>
+
+#include "app/window/PaneFill.h"
+#include "tests/colmemo/ShownMemo.h"
+#include "tests/support/RowName.h"
+
+namespace scribolt::testing {
+namespace {
+
+using colmemo::memotest::ResultPane;
+using namespace std::chrono_literals;
+
+QString Rows(int count) {
+    QString rows;
+    for (int i = 0; i < count; ++i) {
+        rows += QString("<p>row %1 <b>bold</b> &#8212; <a href=\"x.html\">link</a></p>\n").arg(i);
+    }
+    return rows;
+}
+
+QString LongLine(int characters) {
+    QString line;
+    while (line.size() < characters) {
+        line += "words <b>and tags</b> &amp; more ";
+    }
+    return line;
+}
+
+struct Shape {
+    const char* name;
+    QString text;
+};
+void PrintTo(const Shape& shape, std::ostream* out) {
+    *out << shape.name;
+}
+
+class PaneFillShapes : public ::testing::TestWithParam<Shape> {};
+
+// Each Step puts in at least one slice; a budget this small makes many of them.
+void FillToTheEnd(PaneFill& fill) {
+    while (!fill.Step(1ms)) {
+    }
+}
+
+void Type(QPlainTextEdit& edit, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(&edit, &press);
+}
+
+TEST_P(PaneFillShapes, EndsAsTheTextSetAtOnce) {
+    const QString& text = GetParam().text;
+    auto filled = ResultPane("<h5>an earlier page</h5>");
+    auto reference = ResultPane("<h5>an earlier page</h5>");
+    QTextDocument* earlier = filled->edit->document();
+    {
+        PaneFill fill(*filled->edit, text, true);
+        FillToTheEnd(fill);
+        fill.Keep();
+    }
+    reference->edit->setPlainText(text);
+    reference->edit->document()->setModified(true);
+    filled->Settle();
+    reference->Settle();
+
+    EXPECT_NE(filled->edit->document(), earlier);
+    EXPECT_EQ(filled->edit->toPlainText(), text);
+    EXPECT_FALSE(filled->edit->document()->isUndoAvailable());
+    EXPECT_TRUE(filled->edit->document()->isModified());
+    EXPECT_EQ(filled->edit->textCursor().position(), 0);
+    EXPECT_EQ(filled->edit->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(filled->Pixels(), reference->Pixels()) << "once filled";
+
+    for (auto* memo : {filled.get(), reference.get()}) {
+        memo->edit->verticalScrollBar()->setValue(memo->edit->verticalScrollBar()->maximum());
+        Type(*memo->edit, "<");
+        memo->Settle();
+    }
+    EXPECT_EQ(filled->Pixels(), reference->Pixels()) << "after a scroll and a typed character";
+    EXPECT_TRUE(filled->edit->document()->isUndoAvailable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PaneFillShapes,
+    ::testing::Values(Shape{"ManyShortRows", Rows(5000)},
+                      Shape{"OneLongLineWithoutABreak", LongLine(300000)},
+                      Shape{"LongLineBetweenRows", Rows(3) + LongLine(200000) + "\n" + Rows(3)},
+                      Shape{"EndsWithEmptyLines", Rows(2000) + "\n\n"}, Shape{"Empty", QString()}),
+    RowName());
+
+TEST(PaneFill, GoingBackGivesTheEarlierDocumentWhole) {
+    auto memo = ResultPane(Rows(300));
+    QPlainTextEdit& edit = *memo->edit;
+    QTextDocument* earlier = edit.document();
+    QTextCursor caret = edit.textCursor();
+    caret.setPosition(2000);
+    caret.insertText("<i>typed</i>");
+    caret.setPosition(2010, QTextCursor::KeepAnchor);
+    edit.setTextCursor(caret);
+    edit.verticalScrollBar()->setValue(40);
+    memo->Settle();
+    const QString text = edit.toPlainText();
+    const QImage pixels = memo->Pixels();
+
+    PaneFill fill(edit, Rows(20000), false);
+    ASSERT_FALSE(fill.Step(1ms)) << "the fill must be part-way";
+    EXPECT_NE(edit.document(), earlier);
+    fill.GoBack();
+    memo->Settle();
+
+    EXPECT_EQ(edit.document(), earlier);
+    EXPECT_EQ(edit.toPlainText(), text);
+    EXPECT_TRUE(edit.document()->isUndoAvailable());
+    EXPECT_TRUE(edit.document()->isModified());
+    EXPECT_EQ(edit.textCursor().anchor(), 2000 + 12);
+    EXPECT_EQ(edit.textCursor().position(), 2010);
+    EXPECT_EQ(edit.verticalScrollBar()->value(), 40);
+    EXPECT_EQ(memo->Pixels(), pixels);
+    edit.undo();
+    EXPECT_EQ(edit.toPlainText(), Rows(300));
+}
+
+}  // namespace
+}  // namespace scribolt::testing
