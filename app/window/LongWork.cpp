@@ -91,6 +91,11 @@ void LongWork::Start(PaneJob::Task task, ApplyOutcome apply) {
     job_ = job;
     apply_ = std::move(apply);
     connect(job, &PaneJob::Progress, this, &LongWork::ShowProgress);
+    connect(job, &PaneJob::InputReady, this, [this, job](const QString& text) {
+        if (job == job_) {
+            StartFill(input_, text, false);
+        }
+    });
     connect(job, &PaneJob::Done, this, [this, job] { JobDone(job); });
     SetBusy(true);
     job->Start();
@@ -109,29 +114,35 @@ void LongWork::JobDone(PaneJob* job) {
     }
     job_ = nullptr;
     if (outcome.error) {
-        SetBusy(false);
-        apply_ = nullptr;
+        Stop();
         emit Failed(*outcome.error);
         emit Ended();
         return;
     }
     outcome_ = std::move(outcome);
-    if (outcome_.input) {
-        fills_.push_back(std::make_unique<PaneFill>(input_, std::move(*outcome_.input), false));
-    }
     if (outcome_.output) {
-        fills_.push_back(std::make_unique<PaneFill>(output_, std::move(*outcome_.output),
-                                                    outcome_.outputModified));
+        StartFill(output_, std::move(*outcome_.output), outcome_.outputModified);
     }
-    filling_ = 0;
     fillTimer_.start();
 }
 
-// Fills the panes one after the other; once all is in, the panes keep their new documents and
-// the window applies the rest of the outcome.
+void LongWork::StartFill(QPlainTextEdit& pane, QString text, bool modified) {
+    fills_.push_back(std::make_unique<PaneFill>(pane, std::move(text), modified));
+    fillTimer_.start();
+}
+
+// Fills the panes one after the other, the source pane's while the job may still be making the
+// page. Once the job is done and all is in, the panes keep their new documents and the window
+// applies the rest of the outcome.
 void LongWork::FillStep() {
     if (filling_ < fills_.size() && fills_[filling_]->Step(kFillTurn)) {
         ++filling_;
+    }
+    if (job_) {
+        if (filling_ == fills_.size()) {
+            fillTimer_.stop();  // until the job has the page
+        }
+        return;  // the job's own progress shows meanwhile
     }
     qint64 filled = 0;
     qint64 size = 0;
@@ -142,14 +153,18 @@ void LongWork::FillStep() {
     const qint64 fillShare = PaneJob::kWholeBar - PaneJob::kWorkerShare;
     ShowProgress(PaneJob::kWorkerShare + fillShare * filled / std::max<qint64>(size, 1),
                  PaneJob::kWholeBar);
-    if (filling_ < fills_.size()) {
-        return;
+    if (filling_ == fills_.size()) {
+        Finish();
     }
+}
+
+void LongWork::Finish() {
     fillTimer_.stop();
     for (const auto& fill : fills_) {
         fill->Keep();
     }
     fills_.clear();
+    filling_ = 0;
     SetBusy(false);
     const ApplyOutcome apply = std::move(apply_);
     PaneJob::Outcome outcome = std::move(outcome_);
@@ -164,6 +179,11 @@ void LongWork::Cancel() {
     if (!busy_) {
         return;
     }
+    Stop();
+    emit Ended();
+}
+
+void LongWork::Stop() {
     if (job_) {
         job_->Cancel();
         job_ = nullptr;
@@ -173,10 +193,10 @@ void LongWork::Cancel() {
         (*fill)->GoBack();
     }
     fills_.clear();
+    filling_ = 0;
     outcome_ = {};
     apply_ = nullptr;
     SetBusy(false);
-    emit Ended();
 }
 
 void LongWork::SetBusy(bool busy) {

@@ -57,7 +57,11 @@ signals:
 
 private:
     void JobDone(PaneJob* job);
+    void StartFill(QPlainTextEdit& pane, QString text, bool modified);
     void FillStep();
+    void Finish();
+    // Stops the work and leaves the panes as they were before it.
+    void Stop();
     void ShowProgress(qint64 done, qint64 total);
     void SetBusy(bool busy);
 
@@ -71,7 +75,8 @@ private:
     bool busy_ = false;
     PaneJob* job_ = nullptr;  // the running job; a cancelled one ends on its own
     ApplyOutcome apply_;
-    // Once the job is done: its outcome, and the fills that put its texts into the panes.
+    // The fills that put the job's texts into the panes, the source pane's as soon as the job
+    // has it; once the job is done, its outcome.
     PaneJob::Outcome outcome_;
     std::vector<std::unique_ptr<PaneFill>> fills_;
     std::size_t filling_ = 0;  // the fill under way

@@ -52,13 +52,23 @@ PaneFile ReadFile(Steps& steps, const QString& path) {
     return std::move(*file);
 }
 
-// Makes the page of `text` (with either kind of line break) into the result text, and gives the
-// source text too when the conversion changed it or `keepSource` is false.
-void Convert(Steps& steps, QString text, PaneJob::Outcome& outcome, bool keepSource) {
+// Makes the page of `text` (with either kind of line break) into the result text. The source
+// text goes to the source pane first when the conversion changed it or `keepSource` is false.
+void Convert(PaneJob& job, Steps& steps, QString text, PaneJob::Outcome& outcome, bool keepSource) {
     std::string source = EncodeUtf16(
         {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())}, kSystemFormat);
     const std::size_t sourceSize = source.size();
     std::string prepared = PrepareSource(std::move(source));
+    // The "Visit " text an empty first line got; the rest of the source keeps its characters.
+    const QString added =
+        PaneTextOf(std::string_view(prepared).substr(0, prepared.size() - sourceSize));
+    if (!added.isEmpty()) {
+        text.prepend(added);
+    }
+    if (!added.isEmpty() || !keepSource) {
+        emit job.InputReady(text);
+    }
+    text = QString();
     std::string page;
     page.reserve(prepared.size() + prepared.size() / 4 + 512);
     steps.Next(PaneJob::kWorkerShare);
@@ -66,17 +76,7 @@ void Convert(Steps& steps, QString text, PaneJob::Outcome& outcome, bool keepSou
         page.append(bytes);
         steps.Report(qint64(page.size()), qint64(prepared.size()));
     });
-    // The "Visit " text an empty first line got; the rest of the source keeps its characters.
-    const QString added =
-        PaneTextOf(std::string_view(prepared).substr(0, prepared.size() - sourceSize));
     prepared = std::string();  // the source bytes are done with
-    if (!added.isEmpty()) {
-        text.prepend(added);
-        keepSource = false;
-    }
-    if (!keepSource) {
-        outcome.input = std::move(text);
-    }
     outcome.output = PaneTextOf(page);
     outcome.outputModified = true;
 }
@@ -90,7 +90,11 @@ PaneJob::Task PaneJob::Load(const QString& path, bool page) {
         PaneFile file = ReadFile(steps, path);
         Outcome outcome;
         outcome.format = file.format;
-        (page ? outcome.output : outcome.input) = std::move(file.text);
+        if (page) {
+            outcome.output = std::move(file.text);
+        } else {
+            emit job.InputReady(file.text);
+        }
         return outcome;
     };
 }
@@ -99,7 +103,7 @@ PaneJob::Task PaneJob::Convert(QString rawSource) {
     return [rawSource = std::move(rawSource)](PaneJob& job) mutable {
         Steps steps(job);
         Outcome outcome;
-        scribolt::Convert(steps, std::move(rawSource), outcome, true);
+        scribolt::Convert(job, steps, std::move(rawSource), outcome, true);
         return outcome;
     };
 }
@@ -110,7 +114,7 @@ PaneJob::Task PaneJob::LoadAndConvert(const QString& path) {
         steps.Next(kWorkerShare / 2);
         PaneFile file = ReadFile(steps, path);
         Outcome outcome;
-        scribolt::Convert(steps, std::move(file.text), outcome, false);
+        scribolt::Convert(job, steps, std::move(file.text), outcome, false);
         return outcome;
     };
 }

@@ -20,10 +20,9 @@ class PaneJob : public QObject {
     Q_OBJECT
 
 public:
-    // What the job made, for the window to put in place. A pane without a new text keeps its
-    // own.
+    // What the job made, for the window to put in place; the source pane's new text comes
+    // earlier, through InputReady. A pane without a new text keeps its own.
     struct Outcome {
-        std::optional<QString> input;
         std::optional<QString> output;
         bool outputModified = false;   // a made page is unsaved; a loaded one is not
         TextFormat format;             // of a loaded page
@@ -66,6 +65,8 @@ public:
 
 signals:
     void Progress(qint64 done, qint64 total);
+    // The source pane's new text, final while the job goes on to make the page.
+    void InputReady(const QString& text);
     void Done();
 
 private:

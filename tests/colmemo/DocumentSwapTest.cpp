@@ -19,7 +19,7 @@ QString Page(int rows) {
     return page;
 }
 
-// As a worker builds one: its own layout, the pane's font, filled before it is shown.
+// A document made apart from the memo: its own layout, the pane's font, filled before it is shown.
 QTextDocument* MadeElsewhere(const QString& text, const TColorMemo& memo) {
     auto* document = new QTextDocument(const_cast<TColorMemo*>(&memo));
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
