@@ -1,6 +1,8 @@
 #include "app/window/PaneFill.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -53,6 +55,46 @@ QTextDocument* MakeDocumentFor(const QPlainTextEdit& pane) {
     return document;
 }
 
+// Lies over a pane while it fills, showing the pane as it was; a pane made larger meanwhile
+// shows its background beyond that picture. The pane's own view and scroll bars paint nothing
+// then: a half-built text is never shown.
+class PaneCover : public QWidget {
+public:
+    explicit PaneCover(QPlainTextEdit& pane) : QWidget(&pane), pane_(pane), picture_(pane.grab()) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(pane.rect());
+        pane.installEventFilter(this);
+        SetPaneUpdates(false);
+        show();
+        raise();
+    }
+    ~PaneCover() override { SetPaneUpdates(true); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &pane_ && event->type() == QEvent::Resize) {
+            setGeometry(pane_.rect());
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), pane_.palette().base());
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    void SetPaneUpdates(bool enabled) {
+        for (QWidget* part : {pane_.viewport(), static_cast<QWidget*>(pane_.verticalScrollBar()),
+                              static_cast<QWidget*>(pane_.horizontalScrollBar())}) {
+            part->setUpdatesEnabled(enabled);
+        }
+    }
+
+    QPlainTextEdit& pane_;
+    QPixmap picture_;
+};
+
 void SetDocument(QPlainTextEdit& pane, QTextDocument* document) {
     if (auto* memo = qobject_cast<colmemo::TColorMemo*>(&pane)) {
         memo->setDocument(document);
@@ -77,7 +119,7 @@ void PaneFill::Begin() {
     earlierScroll_[1] = pane_.verticalScrollBar()->value();
     // Qt's text control would delete a document of its own on the swap.
     earlier_->setParent(&pane_);
-    pane_.setUpdatesEnabled(false);
+    cover_ = new PaneCover(pane_);
     SetDocument(pane_, fresh_);
 }
 
@@ -126,7 +168,8 @@ void PaneFill::GoBack() {
 }
 
 void PaneFill::Reveal() {
-    pane_.setUpdatesEnabled(true);
+    delete cover_;
+    cover_ = nullptr;
 }
 
 void DisposeDocument(QTextDocument* document) {

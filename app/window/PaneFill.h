@@ -11,6 +11,7 @@
 
 class QPlainTextEdit;
 class QTextDocument;
+class QWidget;
 
 namespace scribolt {
 
@@ -23,7 +24,7 @@ public:
     PaneFill& operator=(const PaneFill&) = delete;
 
     // Puts in whole lines for about `budget`; true once the whole text is in. Until Keep or
-    // GoBack, the pane shows what it showed before the fill began.
+    // GoBack, a cover over the pane shows what it showed before the fill began.
     bool Step(std::chrono::milliseconds budget);
     qsizetype Filled() const { return at_; }
     qsizetype Size() const { return text_.size(); }
@@ -47,6 +48,7 @@ private:
     QTextCursor earlierCaret_;
     int earlierScroll_[2] = {0, 0};
     QTextDocument* fresh_ = nullptr;
+    QWidget* cover_ = nullptr;  // shows the pane as it was while it fills
 };
 
 // Deletes a document in a pool thread: freeing one of millions of lines takes a tenth of a
