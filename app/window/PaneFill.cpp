@@ -106,7 +106,7 @@ void SetDocument(QPlainTextEdit& pane, QTextDocument* document) {
 }  // namespace
 
 PaneFill::PaneFill(QPlainTextEdit& pane, QString text, bool modified)
-    : pane_(pane), text_(std::move(text)), modified_(modified) {}
+    : pane_(pane), text_(std::move(text)), size_(text_.size()), modified_(modified) {}
 
 // The pane takes the new document while it is empty: taking a document lays out afresh the line
 // at its caret and those at its end, and a line of megabytes takes seconds.
@@ -129,7 +129,7 @@ bool PaneFill::Step(std::chrono::milliseconds budget) {
     if (!fresh_) {
         Begin();
     }
-    while (at_ < text_.size() && clock.elapsed() < budget.count()) {
+    while (at_ < size_ && clock.elapsed() < budget.count()) {
         const qsizetype end = SliceEnd(text_, at_);
         Append(*fresh_, QStringView(text_).sliced(at_, end - at_));
         if (at_ == 0) {
@@ -138,7 +138,11 @@ bool PaneFill::Step(std::chrono::milliseconds budget) {
         }
         at_ = end;
     }
-    return at_ == text_.size();
+    if (at_ < size_) {
+        return false;
+    }
+    text_ = QString();  // the other pane may still be filling
+    return true;
 }
 
 void PaneFill::Keep() {
@@ -146,7 +150,6 @@ void PaneFill::Keep() {
     }
     fresh_->setUndoRedoEnabled(true);
     fresh_->setModified(modified_);
-    text_ = QString();
     earlierCaret_ = QTextCursor();  // a cursor must not outlive its document's thread change
     DisposeDocument(earlier_);
     earlier_ = nullptr;

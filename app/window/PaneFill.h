@@ -27,7 +27,7 @@ public:
     // GoBack, a cover over the pane shows what it showed before the fill began.
     bool Step(std::chrono::milliseconds budget);
     qsizetype Filled() const { return at_; }
-    qsizetype Size() const { return text_.size(); }
+    qsizetype Size() const { return size_; }
 
     // The pane keeps the new document, whole, with an empty undo history; the earlier one is
     // dropped.
@@ -40,7 +40,8 @@ private:
     void Reveal();
 
     QPlainTextEdit& pane_;
-    QString text_;
+    QString text_;  // let go of once it is all in
+    qsizetype size_;
     bool modified_;
     qsizetype at_ = 0;
     QTextDocument* earlier_ = nullptr;  // set once the new document is in the pane
