@@ -52,8 +52,7 @@ private:
     QWidget* cover_ = nullptr;  // shows the pane as it was while it fills
 };
 
-// Deletes a document in a pool thread: freeing one of millions of lines takes a tenth of a
-// second.
+// Deletes a document in a pool thread: freeing one of 2 M lines takes a fifth of a second.
 void DisposeDocument(QTextDocument* document);
 
 }  // namespace scribolt

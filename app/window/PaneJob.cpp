@@ -132,10 +132,6 @@ void PaneJob::Start() {
     thread_->start();
 }
 
-void PaneJob::RunHere() {
-    Run();
-}
-
 void PaneJob::Cancel() {
     cancelled_.store(true, std::memory_order_relaxed);
 }
@@ -146,10 +142,6 @@ void PaneJob::Wait() {
         delete thread_;
         thread_ = nullptr;
     }
-}
-
-bool PaneJob::Running() const {
-    return thread_ && thread_->isRunning();
 }
 
 bool PaneJob::Advance(qint64 done, qint64 total) {

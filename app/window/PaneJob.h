@@ -49,13 +49,10 @@ public:
 
     // Runs the task in a worker thread; Done follows.
     void Start();
-    // Runs the task at once on this thread; no signal follows.
-    void RunHere();
     // Asks the task to stop; Done still follows, with a cancelled outcome.
     void Cancel();
     // Blocks until the worker has ended.
     void Wait();
-    bool Running() const;
 
     Outcome TakeOutcome() { return std::move(outcome_); }
 
