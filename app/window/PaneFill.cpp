@@ -8,7 +8,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThreadPool>
+#include <QTimer>
+#include <algorithm>
 
 #include "ColMemo/ColMemo.h"
 
@@ -175,13 +176,46 @@ void PaneFill::Reveal() {
     cover_ = nullptr;
 }
 
-void DisposeDocument(QTextDocument* document) {
-    if (!document) {
-        return;
+namespace {
+
+// Removes the last lines of its document each turn of the event loop, and deletes it once it is
+// empty. The removal runs on the document's own thread, so Qt's cursors still on it follow.
+class DocumentShredder : public QObject {
+public:
+    explicit DocumentShredder(QTextDocument& document) : QObject(&document), document_(document) {
+        connect(&timer_, &QTimer::timeout, this, &DocumentShredder::Turn);
+        timer_.start(0);
     }
-    document->setParent(nullptr);
-    document->moveToThread(nullptr);
-    QThreadPool::globalInstance()->start([document] { delete document; });
+
+private:
+    static constexpr int kLinesPerTurn = 10000;
+
+    void Turn() {
+        if (document_.blockCount() <= 1) {
+            timer_.stop();
+            document_.deleteLater();
+            return;
+        }
+        QTextCursor cursor(&document_);
+        cursor.beginEditBlock();  // placing the cursor outside one would lay its line out
+        const int first = std::max(0, document_.blockCount() - kLinesPerTurn);
+        cursor.setPosition(document_.findBlockByNumber(first).position());
+        cursor.setPosition(document_.characterCount() - 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+    }
+
+    QTextDocument& document_;
+    QTimer timer_;
+};
+
+}  // namespace
+
+void DisposeDocument(QTextDocument* document) {
+    if (document) {
+        document->setUndoRedoEnabled(false);
+        new DocumentShredder(*document);
+    }
 }
 
 }  // namespace scribolt

@@ -52,7 +52,8 @@ private:
     QWidget* cover_ = nullptr;  // shows the pane as it was while it fills
 };
 
-// Deletes a document in a pool thread: freeing one of 2 M lines takes a fifth of a second.
+// Deletes a document that no pane shows, a slice of lines at a time between events: freeing one
+// of 2 M lines at once takes a fifth of a second. Its parent still owns it meanwhile.
 void DisposeDocument(QTextDocument* document);
 
 }  // namespace scribolt

@@ -2,6 +2,7 @@
 // characters and colours, an empty undo history, the caret at the start. Going back gives the
 // pane its earlier document whole.
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <chrono>
@@ -57,18 +58,19 @@ TEST_P(PaneFillShapes, EndsAsTheTextSetAtOnce) {
     const QString& text = GetParam().text;
     auto filled = ResultPane("<h5>an earlier page</h5>");
     auto reference = ResultPane("<h5>an earlier page</h5>");
-    QTextDocument* earlier = filled->edit->document();
+    const QPointer<QTextDocument> earlier = filled->edit->document();
     {
         PaneFill fill(*filled->edit, text, true);
         FillToTheEnd(fill);
         fill.Keep();
     }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return earlier.isNull(); }))
+        << "the earlier document is freed";
     reference->edit->setPlainText(text);
     reference->edit->document()->setModified(true);
     filled->Settle();
     reference->Settle();
 
-    EXPECT_NE(filled->edit->document(), earlier);
     EXPECT_EQ(filled->edit->toPlainText(), text);
     EXPECT_FALSE(filled->edit->document()->isUndoAvailable());
     EXPECT_TRUE(filled->edit->document()->isModified());
@@ -109,8 +111,10 @@ TEST(PaneFill, GoingBackGivesTheEarlierDocumentWhole) {
 
     PaneFill fill(edit, Rows(20000), false);
     ASSERT_FALSE(fill.Step(1ms)) << "the fill must be part-way";
-    EXPECT_NE(edit.document(), earlier);
+    const QPointer<QTextDocument> fresh = edit.document();
+    EXPECT_NE(fresh, earlier);
     fill.GoBack();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fresh.isNull(); })) << "the new document is freed";
     memo->Settle();
 
     EXPECT_EQ(edit.document(), earlier);
