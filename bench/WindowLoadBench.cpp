@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -174,6 +175,16 @@ const Case kCases[] = {
          std::string text = Prose(20 << 20);
          std::replace(text.begin(), text.end(), '\n', ' ');
          return text;
+     }},
+    {"5 MB binary",
+     [] {
+         std::string bytes(5 << 20, '\0');
+         std::uint32_t state = 12345;
+         for (char& byte : bytes) {
+             state = state * 1103515245 + 12345;
+             byte = char(state >> 24);
+         }
+         return bytes;
      }},
     {"2 M short lines",
      [] {
