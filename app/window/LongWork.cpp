@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,10 +68,14 @@ bool LongWork::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
         case QEvent::ContextMenu:
             return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            // Tab still leaves the pane, so that the keyboard reaches Cancel.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        }
         default:
             return QObject::eventFilter(watched, event);
     }

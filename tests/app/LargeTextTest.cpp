@@ -214,7 +214,10 @@ TEST_F(LargeTextTest, InputToThePanesIsHeldOffWhileBusy) {
     QPlainTextEdit* input = Pane(*form, "input");
     QPlainTextEdit* output = Pane(*form, "output");
     input->setPlainText(QString::fromUtf8(text_.c_str()));
+    input->setFocus();
     Button(*form, "Button1")->click();
+    QTest::keyClick(input, Qt::Key_Tab);
+    EXPECT_FALSE(input->hasFocus()) << "Tab still leaves the pane, towards Cancel";
     while (Busy(*form)) {
         QTest::mouseClick(output->viewport(), Qt::LeftButton, {}, QPoint(40, 60));
         QTest::keyClick(input, Qt::Key_PageDown);
