@@ -95,7 +95,12 @@ void LongWork::Start(PaneJob::Task task, ApplyOutcome apply) {
     auto* job = new PaneJob(std::move(task), this);
     job_ = job;
     apply_ = std::move(apply);
-    connect(job, &PaneJob::Progress, this, &LongWork::ShowProgress);
+    // A cancelled job may still report while it ends; only the running one is heard.
+    connect(job, &PaneJob::Progress, this, [this, job](qint64 done, qint64 total) {
+        if (job == job_) {
+            ShowProgress(done, total);
+        }
+    });
     connect(job, &PaneJob::InputReady, this, [this, job](const QString& text) {
         if (job == job_) {
             StartFill(input_, text, false);
