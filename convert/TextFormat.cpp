@@ -191,12 +191,20 @@ std::string EncodeUtf16(std::u16string_view text, const TextFormat& format) {
         out += detail::kUtf8Bom;
     }
     for (std::size_t i = 0; i < text.size();) {
-        const char16_t unit = text[i];
-        if (unit < 0x80 && unit != u'\n') {
-            out += static_cast<char>(unit);
-            ++i;
+        // A run of ASCII other than line feeds is copied a byte a unit, in one go.
+        std::size_t run = i;
+        while (run < text.size() && text[run] < 0x80 && text[run] != u'\n') {
+            ++run;
+        }
+        if (run > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (run - i));
+            std::transform(text.begin() + i, text.begin() + run, out.begin() + at,
+                           [](char16_t unit) { return static_cast<char>(unit); });
+            i = run;
             continue;
         }
+        const char16_t unit = text[i];
         if (IsLineBreak(unit)) {
             out += lineEnd;
             ++i;
