@@ -55,8 +55,7 @@ PaneFile ReadFile(Steps& steps, const QString& path) {
 // Makes the page of `text` (with either kind of line break) into the result text. The source
 // text goes to the source pane first when the conversion changed it or `keepSource` is false.
 void Convert(PaneJob& job, Steps& steps, QString text, PaneJob::Outcome& outcome, bool keepSource) {
-    std::string source = EncodeUtf16(
-        {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())}, kSystemFormat);
+    std::string source = SystemTextOf(text);
     const std::size_t sourceSize = source.size();
     std::string prepared = PrepareSource(std::move(source));
     // The "Visit " text an empty first line got; the rest of the source keeps its characters.
@@ -165,7 +164,6 @@ void PaneJob::Run() {
     if (Cancelled()) {
         // Whatever was made is dropped here, in the worker, not on the window's thread.
         outcome_ = Outcome{};
-        outcome_.cancelled = true;
     }
 }
 

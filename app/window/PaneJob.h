@@ -27,7 +27,6 @@ public:
         bool outputModified = false;   // a made page is unsaved; a loaded one is not
         TextFormat format;             // of a loaded page
         std::optional<QString> error;  // the message of a failure; nothing else is set then
-        bool cancelled = false;
     };
     // The share of the progress bar the worker fills; putting the texts into the panes fills
     // the rest.
@@ -49,7 +48,7 @@ public:
 
     // Runs the task in a worker thread; Done follows.
     void Start();
-    // Asks the task to stop; Done still follows, with a cancelled outcome.
+    // Asks the task to stop; Done still follows, with an empty outcome.
     void Cancel();
     // Blocks until the worker has ended.
     void Wait();

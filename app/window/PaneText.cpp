@@ -56,7 +56,11 @@ std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format) 
 }
 
 std::string PaneSystemText(const QPlainTextEdit& pane) {
-    return PaneFileBytes(pane, kSystemFormat);
+    return SystemTextOf(RawText(pane));
+}
+
+std::string SystemTextOf(const QString& rawText) {
+    return EncodeUtf16(View(rawText), kSystemFormat);
 }
 
 QString PaneTextOf(std::string_view systemText) {

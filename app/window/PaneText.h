@@ -24,6 +24,9 @@ std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format);
 // character with no Windows-1252 byte becomes "&#N;".
 std::string PaneSystemText(const QPlainTextEdit& pane);
 
+// A pane's raw text (either kind of line break) as system text, as PaneSystemText gives it.
+std::string SystemTextOf(const QString& rawText);
+
 // System text as a pane holds it.
 QString PaneTextOf(std::string_view systemText);
 
