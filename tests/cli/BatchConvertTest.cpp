@@ -18,7 +18,7 @@ using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TempFolder;
 
-const std::string kGolden = SCRIBOLT_GOLDEN_DIR;
+using testing::kGolden;
 
 struct BatchCase {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tests/support/Golden.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 
@@ -39,8 +40,7 @@ TEST(PageInBrowser, ShowsTitleHeadingParagraphsAndOriginalCharacters) {
     TempFolder folder;
     const std::string page = folder.Path("prose.htm");
     const ProcessResult convert =
-        RunProcess({SCRIBOLT_BINARY, "--convert", std::string(SCRIBOLT_GOLDEN_DIR) + "/prose.txt",
-                    "-o", page});
+        RunProcess({SCRIBOLT_BINARY, "--convert", testing::kGolden + "/prose.txt", "-o", page});
     ASSERT_EQ(convert.status, 0) << convert.err;
 
     const std::string dom = BrowserDocument(folder, page);

@@ -20,7 +20,7 @@ using testing::TempFolder;
 
 using Arguments = std::vector<std::string>;
 
-const std::string kGolden = SCRIBOLT_GOLDEN_DIR;
+using testing::kGolden;
 
 struct WindowCase {
     const char* name;

@@ -14,7 +14,7 @@ using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TempFolder;
 
-const std::string kGolden = SCRIBOLT_GOLDEN_DIR;
+using testing::kGolden;
 
 class GoldenPageCommand : public ::testing::TestWithParam<std::string> {};
 
@@ -33,8 +33,7 @@ TEST_P(GoldenPageCommand, WritesTheExpectedPageToAFileAndToStandardOutput) {
     EXPECT_EQ(piped.out, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(, GoldenPageCommand,
-                         ::testing::ValuesIn(testing::GoldenNames(SCRIBOLT_GOLDEN_DIR)),
+INSTANTIATE_TEST_SUITE_P(, GoldenPageCommand, ::testing::ValuesIn(testing::GoldenNames(kGolden)),
                          testing::GoldenTestName());
 
 TEST(ConvertCommand, DashReadsStandardInputWithoutADisplay) {

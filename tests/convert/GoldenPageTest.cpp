@@ -15,14 +15,13 @@ namespace {
 class GoldenPage : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenPage, LibraryBuildsTheExpectedPage) {
-    const std::string base = std::string(SCRIBOLT_GOLDEN_DIR) + "/" + GetParam();
+    const std::string base = testing::kGolden + "/" + GetParam();
     const std::string expected = testing::TempFolder::ReadFile(base + ".htm");
     ASSERT_FALSE(expected.empty()) << base << ".htm is missing";
     EXPECT_EQ(MakeWebPage(LoadTextFile(base + ".txt")).page, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(, GoldenPage,
-                         ::testing::ValuesIn(testing::GoldenNames(SCRIBOLT_GOLDEN_DIR)),
+INSTANTIATE_TEST_SUITE_P(, GoldenPage, ::testing::ValuesIn(testing::GoldenNames(testing::kGolden)),
                          testing::GoldenTestName());
 
 }  // namespace

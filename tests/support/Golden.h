@@ -9,6 +9,11 @@
 
 namespace scribolt::testing {
 
+#ifdef SCRIBOLT_GOLDEN_DIR
+// The folder of the golden cases, as the test target's build names it.
+inline const std::string kGolden = SCRIBOLT_GOLDEN_DIR;
+#endif
+
 // The golden cases: every NAME.txt in the folder is a source whose page is NAME.htm.
 inline std::vector<std::string> GoldenNames(const std::string& folder) {
     std::vector<std::string> names;
