@@ -44,12 +44,6 @@ LongWork::LongWork(QWidget& window, QBoxLayout& bar, std::vector<QPushButton*> b
     connect(cancel_, &QPushButton::clicked, this, &LongWork::Cancel);
     escape_->setEnabled(false);  // Escape is the window's only while work runs
     connect(escape_, &QShortcut::activated, this, &LongWork::Cancel);
-    for (QPlainTextEdit* pane : {&input_, &output_}) {
-        for (QObject* part : std::initializer_list<QObject*>{
-                 pane, pane->viewport(), pane->verticalScrollBar(), pane->horizontalScrollBar()}) {
-            part->installEventFilter(this);
-        }
-    }
     fillTimer_.setInterval(0);
     connect(&fillTimer_, &QTimer::timeout, this, &LongWork::FillStep);
 }
@@ -59,9 +53,6 @@ LongWork::~LongWork() = default;
 // Read-only panes still move the caret and scroll at a click, a wheel or a page key; while a pane
 // is being filled, that would act on a document not yet shown.
 bool LongWork::eventFilter(QObject* watched, QEvent* event) {
-    if (!busy_) {
-        return QObject::eventFilter(watched, event);
-    }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -218,6 +209,14 @@ void LongWork::SetBusy(bool busy) {
         buttons_[i]->setEnabled(busy ? false : bool(buttonsEnabled_[i]));
     }
     for (QPlainTextEdit* pane : {&input_, &output_}) {
+        for (QObject* part : std::initializer_list<QObject*>{
+                 pane, pane->viewport(), pane->verticalScrollBar(), pane->horizontalScrollBar()}) {
+            if (busy) {
+                part->installEventFilter(this);
+            } else {
+                part->removeEventFilter(this);
+            }
+        }
         pane->setReadOnly(busy);
         pane->viewport()->setCursor(busy ? Qt::BusyCursor : Qt::IBeamCursor);
     }

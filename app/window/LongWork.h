@@ -46,7 +46,7 @@ public:
     void Cancel();
 
 protected:
-    // Holds off the user's input to the panes while work runs.
+    // Holds off the user's input to the panes; installed on them only while work runs.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
