@@ -101,15 +101,17 @@ void TForm1::FormCreate(const QStringList& parameters) {
 }
 
 void TForm1::OpenParameter(const QString& path) {
-    if (KindOf(path) != FileKind::Other && LongWork::IsLargeFile(path)) {
+    const FileKind kind = KindOf(path);
+    if (kind != FileKind::Other && LongWork::IsLargeFile(path)) {
         // The window shows first; the file is read once the event loop runs, and the activation
         // message waits for the page.
         activationWaits_ = true;
         QMetaObject::invokeMethod(
-            this, [this, path] { OpenLargeParameter(path); }, Qt::QueuedConnection);
+            this, [this, path, kind] { OpenLargeParameter(path, kind == FileKind::Page); },
+            Qt::QueuedConnection);
         return;
     }
-    switch (KindOf(path)) {
+    switch (kind) {
         case FileKind::Text:
             LoadPaneFile(*input, path);
             Button1Click();
@@ -270,26 +272,24 @@ void TForm1::WMDropFiles(const QString& path) {
     if (path.isEmpty()) {
         return;
     }
-    if (KindOf(path) != FileKind::Other && LongWork::IsLargeFile(path)) {
-        const bool page = KindOf(path) == FileKind::Page;
-        LoadLargeFile(path, page, [this, path] {
-            FileOpened(path);
-            proposedSaveName_ = path;
-        });
+    const FileKind kind = KindOf(path);
+    if (kind == FileKind::Other) {
         return;
     }
-    switch (KindOf(path)) {
-        case FileKind::Text:
-            LoadPaneFile(*input, path);
-            break;
-        case FileKind::Page:
-            PageLoaded(path, LoadPaneFile(*output, path));
-            break;
-        case FileKind::Other:
-            return;
+    const auto opened = [this, path] {
+        FileOpened(path);
+        proposedSaveName_ = path;
+    };
+    if (LongWork::IsLargeFile(path)) {
+        LoadLargeFile(path, kind == FileKind::Page, opened);
+        return;
     }
-    FileOpened(path);
-    proposedSaveName_ = path;
+    if (kind == FileKind::Page) {
+        PageLoaded(path, LoadPaneFile(*output, path));
+    } else {
+        LoadPaneFile(*input, path);
+    }
+    opened();
 }
 
 void TForm1::Label1Click() {
@@ -489,8 +489,8 @@ void TForm1::EnableResultButtons() {
 
 // --- Long work ---------------------------------------------------------------------------------
 
-void TForm1::OpenLargeParameter(const QString& path) {
-    if (KindOf(path) == FileKind::Page) {
+void TForm1::OpenLargeParameter(const QString& path, bool page) {
+    if (page) {
         LoadLargeFile(path, true, [this, path] {
             FileOpened(path);
             proposedSaveName_ = NameOf(path);

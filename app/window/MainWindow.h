@@ -105,7 +105,7 @@ private:
     // answers. Meanwhile the panes are read-only, the buttons disabled and a drop refused; Cancel
     // (or Escape) and closing stop it and leave everything as it was before.
     void StartJob(PaneJob::Task task, LongWork::ApplyOutcome apply);
-    void OpenLargeParameter(const QString& path);
+    void OpenLargeParameter(const QString& path, bool page);
     void LoadLargeFile(const QString& path, bool page, std::function<void()> then);
 
     Dialogs& dialogs_;
