@@ -33,8 +33,8 @@ TColor ToTColor(const QColor& Color) {
     return Color.red() | (Color.green() << 8) | (Color.blue() << 16);
 }
 
-QString ToQString(std::string_view SystemText) {
-    const std::u16string text = scribolt::SystemTextToUtf16(SystemText);
+QString ToQString(std::string_view windows1252Text) {
+    const std::u16string text = scribolt::Windows1252TextToUtf16(windows1252Text);
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 

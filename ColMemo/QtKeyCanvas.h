@@ -22,8 +22,8 @@ class TColorMemo;
 QColor ToQColor(TColor Color, const QPalette& Palette);
 TColor ToTColor(const QColor& Color);
 
-// System bytes (Windows-1252) as the text Qt shows, through the project's one table.
-QString ToQString(std::string_view SystemText);
+// Windows-1252 bytes as the text Qt shows, through the project's one table.
+QString ToQString(std::string_view windows1252Text);
 
 // Text as it shows on Background: unchanged on a light background; on a dark one a colour too
 // dark to read is lightened, keeping its hue, to a contrast ratio of at least 4.5:1.

@@ -58,7 +58,7 @@ void AppendCodePoint(std::string& out, char32_t codePoint) {
     }
 }
 
-std::string Utf16ToSystemText(std::u16string_view text) {
+std::string Utf16ToWindows1252Text(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -80,7 +80,7 @@ std::string Utf16ToSystemText(std::u16string_view text) {
     return out;
 }
 
-std::u16string SystemTextToUtf16(std::string_view bytes) {
+std::u16string Windows1252TextToUtf16(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         out[i] = kToUnicode[static_cast<unsigned char>(bytes[i])];

@@ -1,8 +1,9 @@
 #pragma once
 
-// The system's text is Windows-1252 bytes with CR LF line breaks. This is the one table between
-// those bytes and Unicode; the five bytes that Windows-1252 leaves unassigned (129, 141, 143, 144,
-// 157) stand for the C1 controls of the same number, so every byte survives a round trip.
+// Windows-1252 text is the engine's text: Windows-1252 bytes with CR LF line breaks. This file is
+// the one table between those bytes and Unicode; the five bytes that Windows-1252 leaves unassigned
+// (129, 141, 143, 144, 157) stand for the C1 controls of the same number, so every byte survives a
+// round trip.
 
 #include <string>
 #include <string_view>
@@ -15,15 +16,15 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // The Windows-1252 byte of a code point, or -1 when it has none.
 int UnicodeToCp1252(char32_t codePoint);
 
-// Appends the system bytes for one code point: its Windows-1252 byte, or "&#N;" when it has none.
+// Appends the Windows-1252 text for one code point: its byte, or "&#N;" when it has none.
 void AppendCodePoint(std::string& out, char32_t codePoint);
 
-// UTF-16 text (a pane's text) as system bytes. A character with no Windows-1252 byte becomes the
-// numeric character reference "&#N;" of its code point, so nothing is lost; an unpaired surrogate
-// becomes "&#65533;". Line breaks are left as they are.
-std::string Utf16ToSystemText(std::u16string_view text);
+// UTF-16 text (a pane's text) as Windows-1252 text. A character with no Windows-1252 byte becomes
+// the numeric character reference "&#N;" of its code point, so nothing is lost; an unpaired
+// surrogate becomes "&#65533;". Line breaks are left as they are.
+std::string Utf16ToWindows1252Text(std::u16string_view text);
 
-// System bytes as UTF-16 text, one UTF-16 unit per byte.
-std::u16string SystemTextToUtf16(std::string_view bytes);
+// Windows-1252 bytes as UTF-16 text, one UTF-16 unit per byte.
+std::u16string Windows1252TextToUtf16(std::string_view bytes);
 
 }  // namespace scribolt

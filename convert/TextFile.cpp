@@ -57,14 +57,14 @@ void AdviseHugePages(const void* data, std::size_t size) {
     ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Turns file bytes into the system's text: every lone CR or LF becomes CR LF and, for a UTF-8
+// Turns file bytes into Windows-1252 text: every lone CR or LF becomes CR LF and, for a UTF-8
 // file, characters are decoded. A byte that starts no well-formed character (possible only
 // after a byte-order mark) is kept as a Windows-1252 byte, so nothing is lost. Fed in pieces
 // like TextFormatScan.
-class SystemTextDecoder {
+class Windows1252TextDecoder {
 public:
     // Appends to `text`.
-    SystemTextDecoder(bool utf8, bool skipBom, std::string& text)
+    Windows1252TextDecoder(bool utf8, bool skipBom, std::string& text)
         : utf8_(utf8), skipBom_(skipBom), text_(text) {}
 
     std::size_t Feed(std::string_view piece, bool last) {
@@ -163,7 +163,7 @@ void DecodeRegularFile(int fd, std::string& text, bool whole, ReadEncoding encod
     if (whole) {
         text = TextBuffer(size + scan.lineFeeds());
     }
-    SystemTextDecoder decoder(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text);
+    Windows1252TextDecoder decoder(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text);
     ReadAllPieces(fd, [&](std::string_view piece, bool last) {
         const std::size_t held = decoder.Feed(piece, last);
         decoded(text);
@@ -191,7 +191,7 @@ auto WithFileToRead(const std::string& path, Read read) {
 
 std::string NormalizeLineBreaks(std::string_view text) {
     std::string normalized = TextBuffer(text.size() + CountLineFeeds(text));
-    SystemTextDecoder(false, false, normalized).Feed(text, true);
+    Windows1252TextDecoder(false, false, normalized).Feed(text, true);
     return normalized;
 }
 
@@ -199,7 +199,7 @@ std::string DecodeTextFile(std::string_view bytes, ReadEncoding encoding) {
     TextFormatScan scan(true);
     scan.Feed(bytes, true);
     std::string text = TextBuffer(bytes.size() + scan.lineFeeds());
-    SystemTextDecoder(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text)
+    Windows1252TextDecoder(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text)
         .Feed(bytes, true);
     return text;
 }

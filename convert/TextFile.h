@@ -19,7 +19,7 @@ enum class ReadEncoding {
     Windows1252,
 };
 
-// Turns the bytes of a text file into the system's text. Characters read as UTF-8 that have no
+// Turns the bytes of a text file into Windows-1252 text. Characters read as UTF-8 that have no
 // Windows-1252 byte become "&#N;". Every lone CR or LF becomes CR LF.
 std::string DecodeTextFile(std::string_view bytes, ReadEncoding encoding = ReadEncoding::Automatic);
 
@@ -29,7 +29,7 @@ std::string NormalizeLineBreaks(std::string_view text);
 // Reads standard input to its end; throws FileError when reading fails.
 std::string ReadStandardInput();
 
-// Reads a text file as the system's text; throws FileError "Cannot open file %s" when it
+// Reads a text file as Windows-1252 text; throws FileError "Cannot open file %s" when it
 // cannot.
 std::string LoadTextFile(const std::string& path, ReadEncoding encoding = ReadEncoding::Automatic);
 

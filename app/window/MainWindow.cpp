@@ -307,7 +307,7 @@ void TForm1::Button1Click() {
         return;
     }
     const BusyCursor busy;
-    const std::string source = PaneSystemText(*input);
+    const std::string source = PaneWindows1252Text(*input);
     const WebPage web = MakeWebPage(source);
     if (web.source.size() != source.size()) {
         // The empty first line got the "Visit " text; the rest of the pane keeps its characters.

@@ -133,7 +133,7 @@ private:
     QString proposedSaveName_;
     // The file the result pane was last loaded from or saved to; empty while it is in none.
     QString pageFile_;
-    // How the page in the result pane is written: as it was read, or as the system's text.
+    // How the page in the result pane is written: as it was read, or as Windows-1252 text.
     TextFormat pageFormat_;
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;

@@ -55,7 +55,7 @@ PaneFile ReadFile(Steps& steps, const QString& path) {
 // Makes the page of `text` (with either kind of line break) into the result text. The source
 // text goes to the source pane first when the conversion changed it or `keepSource` is false.
 void Convert(PaneJob& job, Steps& steps, QString text, PaneJob::Outcome& outcome, bool keepSource) {
-    std::string source = SystemTextOf(text);
+    std::string source = Windows1252TextOf(text);
     const std::size_t sourceSize = source.size();
     std::string prepared = PrepareSource(std::move(source));
     // The "Visit " text an empty first line got; the rest of the source keeps its characters.

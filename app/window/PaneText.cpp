@@ -55,25 +55,25 @@ std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format) 
     return EncodeUtf16(View(RawText(pane)), format);
 }
 
-std::string PaneSystemText(const QPlainTextEdit& pane) {
-    return SystemTextOf(RawText(pane));
+std::string PaneWindows1252Text(const QPlainTextEdit& pane) {
+    return Windows1252TextOf(RawText(pane));
 }
 
-std::string SystemTextOf(const QString& rawText) {
+std::string Windows1252TextOf(const QString& rawText) {
     return EncodeUtf16(View(rawText), kSystemFormat);
 }
 
-QString PaneTextOf(std::string_view systemText) {
-    QString text(qsizetype(systemText.size()), Qt::Uninitialized);
+QString PaneTextOf(std::string_view windows1252Text) {
+    QString text(qsizetype(windows1252Text.size()), Qt::Uninitialized);
     Utf16Decoder decoder(TextEncoding::Windows1252, false,
                          reinterpret_cast<char16_t*>(text.data()));
-    decoder.Feed(systemText, true);
+    decoder.Feed(windows1252Text, true);
     text.truncate(qsizetype(decoder.size()));
     return text;
 }
 
-void SetPaneText(QPlainTextEdit& pane, std::string_view systemText) {
-    pane.setPlainText(PaneTextOf(systemText));
+void SetPaneText(QPlainTextEdit& pane, std::string_view windows1252Text) {
+    pane.setPlainText(PaneTextOf(windows1252Text));
 }
 
 std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& progress) {

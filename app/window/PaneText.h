@@ -20,18 +20,19 @@ QString PaneText(const QPlainTextEdit& pane);
 // ends it was read with.
 std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format);
 
-// The pane's whole text as the system's text: Windows-1252 bytes with CR LF line breaks, where a
+// The pane's whole text as Windows-1252 text: bytes with CR LF line breaks, where a
 // character with no Windows-1252 byte becomes "&#N;".
-std::string PaneSystemText(const QPlainTextEdit& pane);
+std::string PaneWindows1252Text(const QPlainTextEdit& pane);
 
-// A pane's raw text (either kind of line break) as system text, as PaneSystemText gives it.
-std::string SystemTextOf(const QString& rawText);
+// A pane's raw text (either kind of line break) as Windows-1252 text, as PaneWindows1252Text
+// gives it.
+std::string Windows1252TextOf(const QString& rawText);
 
-// System text as a pane holds it.
-QString PaneTextOf(std::string_view systemText);
+// Windows-1252 text as a pane holds it.
+QString PaneTextOf(std::string_view windows1252Text);
 
-// Replaces the pane's whole text with system text; leaves its modified mark alone.
-void SetPaneText(QPlainTextEdit& pane, std::string_view systemText);
+// Replaces the pane's whole text with Windows-1252 text; leaves its modified mark alone.
+void SetPaneText(QPlainTextEdit& pane, std::string_view windows1252Text);
 
 // A text file's characters as a pane holds them, and how the file stored them.
 struct PaneFile {

@@ -54,7 +54,7 @@ protected:
 
     const std::string text_ = LargeText();
     // The text as the quick path would hold it: CR LF breaks, references for the converter.
-    const std::string systemText_ = [] {
+    const std::string windows1252Text_ = [] {
         std::string text = LargeText();
         std::string out;
         for (char c : text) {
@@ -79,8 +79,8 @@ TEST_F(LargeTextTest, StartShowsTheWindowFirstThenBuildsThePageWhileTheLoopTurns
     EXPECT_TRUE(dialogs_.shown.empty()) << "the message waits for the page";
 
     EXPECT_GT(WaitForJob(*form), 3) << "the event loop kept turning";
-    EXPECT_TRUE(Same(InputText(*form), systemText_));
-    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(systemText_).page));
+    EXPECT_TRUE(Same(InputText(*form), windows1252Text_));
+    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(windows1252Text_).page));
     EXPECT_TRUE(OutputModified(*form));
     EXPECT_TRUE(ResultButtonsEnabled(*form));
     EXPECT_TRUE(Button(*form, "Button1")->isEnabled());
@@ -129,7 +129,7 @@ TEST_F(LargeTextTest, MakeWebPageGivesWhatTheQuickPathGives) {
     EXPECT_TRUE(Busy(*form));
     WaitForJob(*form);
     // The empty first line got the "Visit " text, as in the quick path.
-    const std::string source = "Visit www.quorvel.example\r\n" + systemText_;
+    const std::string source = "Visit www.quorvel.example\r\n" + windows1252Text_;
     EXPECT_TRUE(Same(InputText(*form), source));
     EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(source).page));
     EXPECT_TRUE(OutputModified(*form));
@@ -226,7 +226,7 @@ TEST_F(LargeTextTest, InputToThePanesIsHeldOffWhileBusy) {
         QCoreApplication::sendEvent(output->viewport(), &wheel);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(systemText_).page));
+    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(windows1252Text_).page));
     for (QPlainTextEdit* pane : {input, output}) {
         EXPECT_EQ(pane->textCursor().position(), 0) << pane->objectName().toStdString();
         EXPECT_EQ(pane->verticalScrollBar()->value(), 0) << pane->objectName().toStdString();
@@ -270,7 +270,7 @@ TEST_F(LargeTextTest, DropWhileBusyIsRefused) {
     EXPECT_FALSE(drop.isAccepted());
 
     WaitForJob(*form);
-    EXPECT_TRUE(Same(InputText(*form), systemText_));
+    EXPECT_TRUE(Same(InputText(*form), windows1252Text_));
     EXPECT_EQ(form->windowTitle(), places_.programPath + " " + big);
     EXPECT_EQ(OutputText(*form), "") << "a dropped text is loaded, not converted";
 }

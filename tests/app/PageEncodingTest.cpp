@@ -107,7 +107,7 @@ TEST_F(PageEncodingTest, TypedCharacterOutsideWindows1252IsSavedInThePagesOwnEnc
     EXPECT_EQ(SaveResult(*generated, "generated.htm"), MakeWebPage("Title").page + "&#9731;");
 }
 
-// Make Web Page after an opened UTF-8 page writes the new page as the system's text.
+// Make Web Page after an opened UTF-8 page writes the new page as Windows-1252 text.
 TEST_F(PageEncodingTest, ConversionAfterAnOpenedPageWritesASystemPage) {
     const QString path = WriteFile("page.htm", "\xE2\x98\x83\n");
     auto form = Start({path});

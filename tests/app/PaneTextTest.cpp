@@ -13,7 +13,7 @@ namespace scribolt {
 namespace {
 
 // Pane text goes out byte for byte as it came in: the result is saved from it.
-TEST(PaneText, SystemTextSurvivesThePane) {
+TEST(PaneText, Windows1252TextSurvivesThePane) {
     const std::string cases[] = {
         "",
         "one line",
@@ -25,17 +25,17 @@ TEST(PaneText, SystemTextSurvivesThePane) {
     QPlainTextEdit pane;
     for (const std::string& text : cases) {
         SetPaneText(pane, text);
-        EXPECT_EQ(PaneSystemText(pane), text);
+        EXPECT_EQ(PaneWindows1252Text(pane), text);
     }
 }
 
-TEST(PaneText, TypedTextLeavesAsSystemText) {
+TEST(PaneText, TypedTextLeavesAsWindows1252Text) {
     QPlainTextEdit pane;
     QTextCursor cursor(pane.document());
     cursor.insertText("first");
     cursor.insertText(QString(QChar::LineSeparator));  // Shift+Enter
     cursor.insertText(QString::fromUtf8("second\n\u2014 \u0416"));
-    EXPECT_EQ(PaneSystemText(pane), "first\r\nsecond\r\n\x97 &#1046;");
+    EXPECT_EQ(PaneWindows1252Text(pane), "first\r\nsecond\r\n\x97 &#1046;");
     EXPECT_EQ(PaneText(pane), QString::fromUtf8("first\nsecond\n\u2014 \u0416"));
 }
 
@@ -55,7 +55,7 @@ TEST(PaneText, LoadingClearsTheModifiedMarkAndAFailedLoadKeepsThePane) {
     file.write("a\rb\nc");
     file.close();
     LoadPaneFile(pane, file.fileName());
-    EXPECT_EQ(PaneSystemText(pane), "a\r\nb\r\nc");
+    EXPECT_EQ(PaneWindows1252Text(pane), "a\r\nb\r\nc");
     EXPECT_FALSE(pane.document()->isModified());
 }
 

@@ -66,10 +66,10 @@ protected:
         return pane;
     }
     static std::string InputText(const TForm1& form) {
-        return PaneSystemText(*Pane(form, "input"));
+        return PaneWindows1252Text(*Pane(form, "input"));
     }
     static std::string OutputText(const TForm1& form) {
-        return PaneSystemText(*Pane(form, "output"));
+        return PaneWindows1252Text(*Pane(form, "output"));
     }
     static bool OutputModified(const TForm1& form) {
         return Pane(form, "output")->document()->isModified();

@@ -10,7 +10,7 @@ TEST(Cp1252, EveryByteSurvivesTheTripThroughUnicode) {
     for (int byte = 0; byte < 256; ++byte) {
         all += static_cast<char>(byte);
     }
-    EXPECT_EQ(Utf16ToSystemText(SystemTextToUtf16(all)), all);
+    EXPECT_EQ(Utf16ToWindows1252Text(Windows1252TextToUtf16(all)), all);
 }
 
 TEST(Cp1252, KnownCodePoints) {
@@ -31,11 +31,11 @@ TEST(Cp1252, KnownCodePoints) {
 }
 
 TEST(Cp1252, CharactersWithoutAByteBecomeReferences) {
-    EXPECT_EQ(Utf16ToSystemText(u"caf\u00e9 \u20ac"), "caf\xe9 \x80");
-    EXPECT_EQ(Utf16ToSystemText(u"snow\u2603man"), "snow&#9731;man");
-    EXPECT_EQ(Utf16ToSystemText(u"\U0001F600!"), "&#128512;!");  // a surrogate pair is one
-    EXPECT_EQ(Utf16ToSystemText(std::u16string(1, char16_t(0xD800)) + u"x"), "&#65533;x");
-    EXPECT_EQ(Utf16ToSystemText(std::u16string(u"a\0b", 3)), std::string("a\0b", 3));
+    EXPECT_EQ(Utf16ToWindows1252Text(u"caf\u00e9 \u20ac"), "caf\xe9 \x80");
+    EXPECT_EQ(Utf16ToWindows1252Text(u"snow\u2603man"), "snow&#9731;man");
+    EXPECT_EQ(Utf16ToWindows1252Text(u"\U0001F600!"), "&#128512;!");  // a surrogate pair is one
+    EXPECT_EQ(Utf16ToWindows1252Text(std::u16string(1, char16_t(0xD800)) + u"x"), "&#65533;x");
+    EXPECT_EQ(Utf16ToWindows1252Text(std::u16string(u"a\0b", 3)), std::string("a\0b", 3));
 }
 
 }  // namespace

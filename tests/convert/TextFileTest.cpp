@@ -23,7 +23,7 @@ struct DecodeCase {
 
 class DecodeTextFileCases : public ::testing::TestWithParam<DecodeCase> {};
 
-TEST_P(DecodeTextFileCases, GivesTheSystemText) {
+TEST_P(DecodeTextFileCases, GivesTheWindows1252Text) {
     EXPECT_EQ(DecodeTextFile(GetParam().fileBytes), GetParam().text);
 }
 

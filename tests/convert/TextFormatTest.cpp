@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"empty", "", kCp1252CrLf, u""}),
     testing::RowName());
 
-// The pane path and the command line's path read every file alike: the pane's text, as system
+// The pane path and the command line's path read every file alike: the pane's text, as Windows-1252
 // text, is what the converter reads from the same file.
-TEST(Utf16Decoder, AgreesWithTheSystemTextOfTheFile) {
+TEST(Utf16Decoder, AgreesWithTheWindows1252TextOfTheFile) {
     const std::string files[] = {
         "a\rb\nc\r\nd\n\re",
         "\xEF\xBB\xBF\xE9t\xC3\xA9",  // a byte that is no UTF-8 after a byte-order mark
