@@ -1,46 +1,122 @@
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <compare>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "convert/FileDescriptor.h"
 
 namespace scribolt {
 
-// Writes a file so that readers see either the old file or the whole new one: the bytes go to a
-// temporary file beside the target, which replaces the target only on Commit. Destroying the
-// writer before Commit removes the temporary file and leaves the target as it was.
+// A file as the kernel knows it: two names are the same file when both numbers agree.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The file a path names, links followed, or nothing when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+// The file an open descriptor leads to.
+std::optional<FileIdentity> IdentityOf(int fd);
+
+struct SaveOptions {
+    // The new file reaches the disk (fsync) before it takes the target's place, and the folder
+    // after; a failed sync is a failed save.
+    bool durable = true;
+    // The window's saves: a device or named pipe is refused with "Cannot create file" instead of
+    // being opened, which could block until a reader comes.
+    bool neverBlock = false;
+    // Files the save must never replace (the inputs of a conversion), checked when it starts and
+    // again just before the new file takes the target's place.
+    const std::set<FileIdentity>* keepIntact = nullptr;
+    // Tests: a temporary file with a name from the start, as where unnamed ones are refused.
+    bool namedTemporary = false;
+    // Tests: runs when the new content is complete, just before it takes the target's place.
+    std::function<void()> beforeReplacing;
+
+    // A synced save that never blocks, as an interactive program needs.
+    static SaveOptions NeverBlocking() {
+        SaveOptions options;
+        options.neverBlock = true;
+        return options;
+    }
+};
+
+// Writes a file so that readers see either the old file or the whole new one. The bytes go to an
+// unnamed file in the target's folder (a named temporary file where the file system refuses
+// unnamed ones), which takes the target's place only on Commit. Destroying the writer before
+// Commit removes it and leaves the target as it was.
+//
+// The target is decided once, when the writer is made: a symbolic link the user named is
+// followed then, as the kernel follows it; from then on the writer works in that folder by name
+// and never resolves a link again. When the name holds another file, or a new one, by Commit,
+// the save fails with "Cannot create file".
 //
 // A target the user may not write is refused, as access(W_OK) decides (so root may replace a
-// read-only file). A replaced file keeps its mode, its group when the user may give it, and its
-// owner when the user is root. A target that exists and is not a regular file (a device, a named
-// pipe) is opened and written directly instead of being replaced, and /dev/stdout, /dev/stderr
-// and /dev/fd/N are written through the descriptor they name.
+// read-only file). A replaced file keeps its mode, owner and group. Where the owner or group
+// cannot be given to a new file (the user is not root) or the file has other hard links, the
+// complete new content is copied into the existing file instead of replacing it. A target that
+// is not a regular file (a device, a named pipe) is opened and written directly, and a target
+// that is the same file as an open standard descriptor, however named, is written through it.
 class AtomicFileWriter {
 public:
     // Throws FileError "Cannot create file %s" when the target may not be written or the
     // temporary file cannot be made.
-    explicit AtomicFileWriter(std::string path);
+    explicit AtomicFileWriter(std::string path, SaveOptions options = {});
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Throws FileError "Unable to write to %s" when the bytes cannot be written.
     void Write(std::string_view bytes);
-    // Puts the new file in place of the target; throws FileError when that fails.
+    // Puts the new content in place of the target; throws FileError when that fails.
     void Commit();
 
     const std::string& path() const { return path_; }
 
 private:
-    void OpenDirectly(const std::string& target);
-    void OpenTemporary(const std::string& target, bool replacing);
+    void Decide();
+    void OpenDirectly();
+    void OpenTemporary(bool replacing);
+    void KeepOwnerAndMode();
+    void CheckTargetUnchanged();
+    void PutInPlace();
+    bool LinkUnnamedAs(const std::string& name);
+    bool NameUnnamed();
+    void CopyIntoTarget();
+    void SyncFolder();
     void Discard() noexcept;
 
     std::string path_;
-    std::string tempPath_;  // empty when the target is written directly
+    SaveOptions options_;
+    std::string folderPath_;
+    FileDescriptor folder_{-1};
+    std::string name_;                      // the target's name in folder_
+    std::optional<struct ::stat> decided_;  // what the name held at the start, when anything
+    std::optional<std::pair<long long, unsigned>> decidedBirth_;  // when that was made
+    std::string tempName_;    // a named temporary file's name in folder_
+    bool replacing_ = false;  // false when the target is written directly
+    bool unnamed_ = false;    // the temporary file has no name yet
+    bool inPlace_ = false;    // the content is copied into the existing file
     int fd_ = -1;
+    int slot_ = -1;  // where the temporary name is registered
 };
 
 // Writes the whole file at once through an AtomicFileWriter.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const SaveOptions& options = {});
+
+// Removes every named temporary file of writers still at work. Safe in a signal handler, where
+// the program ends after it.
+void RemoveTemporaryFilesNow() noexcept;
 
 }  // namespace scribolt

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 
 #include "convert/FileError.h"
@@ -88,12 +89,16 @@ std::string BatchOutputPath(const std::string& input, const std::optional<std::s
 std::variant<std::vector<Conversion>, std::string> PlanBatch(
     const std::vector<std::string>& inputs, const std::optional<std::string>& folder) {
     std::map<std::string, std::string> inputByKey;
+    std::map<FileIdentity, std::string> inputByIdentity;
     for (const std::string& input : inputs) {
         if (input == "-") {
             return std::string(folder ? "standard input cannot be converted into a folder"
                                       : "standard input cannot be one of several inputs");
         }
         inputByKey.emplace(SamePathKey(input), input);
+        if (const std::optional<FileIdentity> identity = IdentityOf(input)) {
+            inputByIdentity.emplace(*identity, input);
+        }
     }
     std::vector<Conversion> conversions;
     std::map<std::string, std::string> inputByOutput;
@@ -103,6 +108,12 @@ std::variant<std::vector<Conversion>, std::string> PlanBatch(
         if (const auto replaced = inputByKey.find(key); replaced != inputByKey.end()) {
             return output + " would replace the input " + replaced->second;
         }
+        if (const std::optional<FileIdentity> identity = IdentityOf(output)) {
+            if (const auto replaced = inputByIdentity.find(*identity);
+                replaced != inputByIdentity.end()) {
+                return output + " would replace the input " + replaced->second;
+            }
+        }
         if (const auto [earlier, isNew] = inputByOutput.emplace(key, input); !isNew) {
             return earlier->second + " and " + input + " would both be written to " + output;
         }
@@ -111,15 +122,25 @@ std::variant<std::vector<Conversion>, std::string> PlanBatch(
     return conversions;
 }
 
-bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding) {
+bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding,
+              const BatchHooks& hooks) {
     struct Job {
         const Conversion* conversion;
         std::uintmax_t size;
     };
     std::vector<Job> jobs;
+    std::set<FileIdentity> inputs;
     for (const Conversion& conversion : conversions) {
         jobs.push_back({&conversion, FileSize(conversion.input)});
+        if (const std::optional<FileIdentity> identity = IdentityOf(conversion.input)) {
+            inputs.insert(*identity);
+        }
     }
+    // Many small pages: syncing each to the disk would cost more than the batch itself.
+    SaveOptions save;
+    save.durable = false;
+    save.keepIntact = &inputs;
+    save.beforeReplacing = hooks.beforeReplacing;
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Job& a, const Job& b) { return a.size > b.size; });
 
@@ -129,7 +150,7 @@ bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncodin
     const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
             try {
-                Convert(*jobs[i].conversion, encoding);
+                Convert(*jobs[i].conversion, encoding, save);
                 report.Done(jobs[i].size);
                 continue;
             } catch (const FileError& error) {
@@ -142,8 +163,13 @@ bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncodin
     };
     std::vector<std::jthread> threads;
     const std::size_t count = std::max<std::size_t>(1, std::min<std::size_t>(workers, jobs.size()));
-    for (std::size_t t = 1; t < count; ++t) {
-        threads.emplace_back(work);
+    try {
+        for (std::size_t t = 1; t < count; ++t) {
+            threads.push_back(hooks.startThread(work));
+        }
+    } catch (const std::exception&) {
+        // No more threads (std::system_error) or no memory for one: the workers made so far,
+        // and this thread, do the whole batch.
     }
     work();
     threads.clear();

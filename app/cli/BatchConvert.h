@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -19,9 +21,21 @@ std::string BatchOutputPath(const std::string& input, const std::optional<std::s
 std::variant<std::vector<Conversion>, std::string> PlanBatch(
     const std::vector<std::string>& inputs, const std::optional<std::string>& folder);
 
+// Seams for tests of what the system rarely does.
+struct BatchHooks {
+    // Starts a worker; throws std::system_error when the system makes no more threads.
+    std::function<std::jthread(std::function<void()>)> startThread =
+        [](std::function<void()> work) { return std::jthread(std::move(work)); };
+    // Runs when a page is complete, just before it takes its name.
+    std::function<void()> beforeReplacing;
+};
+
 // Runs the conversions, at most `workers` at once and the largest input first, so that a large
-// file does not start last. Each failure is reported on standard error and the others go on;
-// progress is shown in place while standard error is a terminal. True when all succeeded.
-bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding);
+// file does not start last. Fewer workers run when no more threads can be made. Each failure is
+// reported on standard error and the others go on; progress is shown in place while standard
+// error is a terminal. A page never replaces an input, however named. Pages are not synced to
+// the disk one by one. True when all succeeded.
+bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding,
+              const BatchHooks& hooks = {});
 
 }  // namespace scribolt

@@ -1,18 +1,23 @@
 #include "app/cli/CommandLine.h"
 
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <set>
 #include <string_view>
 #include <thread>
 #include <variant>
 
 #include "app/cli/BatchConvert.h"
 #include "app/cli/Conversion.h"
+#include "convert/AtomicFile.h"
 #include "convert/FileError.h"
 
 namespace scribolt {
@@ -234,9 +239,29 @@ unsigned DefaultJobs() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// The regular file an input is read from: the named file, or what standard input leads to.
+std::optional<FileIdentity> InputFileIdentity(const std::string& input) {
+    struct stat info {};
+    const int found = input == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(input.c_str(), &info);
+    if (found != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 int ConvertOne(const Conversion& conversion, ReadEncoding encoding) {
+    std::set<FileIdentity> input;
+    if (const std::optional<FileIdentity> identity = InputFileIdentity(conversion.input)) {
+        if (conversion.output && IdentityOf(*conversion.output) == identity) {
+            return UsageError(*conversion.output + " would replace the input " +
+                              (conversion.input == "-" ? "(standard input)" : conversion.input));
+        }
+        input.insert(*identity);
+    }
+    SaveOptions save;
+    save.keepIntact = &input;
     try {
-        Convert(conversion, encoding);
+        Convert(conversion, encoding, save);
         return 0;
     } catch (const FileError& error) {
         PrintError(error.what());
@@ -244,6 +269,28 @@ int ConvertOne(const Conversion& conversion, ReadEncoding encoding) {
         PrintError("not enough memory");
     }
     return kFailure;
+}
+
+// An interrupt, hangup or termination removes the temporary files of the pages being written,
+// then ends the program as the signal would have, so that the shell sees status 128 + signal.
+void EndOnSignal(int number) {
+    RemoveTemporaryFilesNow();
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+
+// A signal the caller ignores (nohup, a background job) stays ignored.
+void RemoveTemporaryFilesOnSignals() {
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        if (::sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+            continue;
+        }
+        action = {};
+        action.sa_handler = EndOnSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(number, &action, nullptr);
+    }
 }
 
 int RunConvert(const Options& options) {
@@ -256,6 +303,7 @@ int RunConvert(const Options& options) {
     if (options.output && options.files.size() > 1) {
         return UsageError("-o takes a single input; use -d FOLDER to convert several");
     }
+    RemoveTemporaryFilesOnSignals();
     if (options.files.size() <= 1 && !options.folder) {
         const std::string input = options.files.empty() ? "-" : options.files.front();
         return ConvertOne({input, options.output}, options.encoding);

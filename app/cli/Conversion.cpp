@@ -27,7 +27,7 @@ void WriteToStandardOutput(std::string_view bytes) {
 
 }  // namespace
 
-void Convert(const Conversion& conversion, ReadEncoding encoding) {
+void Convert(const Conversion& conversion, ReadEncoding encoding, const SaveOptions& save) {
     std::optional<AtomicFileWriter> file;
     const auto write = [&](std::string_view bytes) {
         if (!conversion.output) {
@@ -35,7 +35,7 @@ void Convert(const Conversion& conversion, ReadEncoding encoding) {
             return;
         }
         if (!file) {
-            file.emplace(*conversion.output);
+            file.emplace(*conversion.output, save);
         }
         file->Write(bytes);
     };

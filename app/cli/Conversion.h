@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "convert/AtomicFile.h"
 #include "convert/TextFile.h"
 
 namespace scribolt {
@@ -16,7 +17,7 @@ struct Conversion {
 
 // Converts while reading, so that a large file is never held whole. The output file is made at
 // the first write, after the input has opened, and replaces an existing one only once the page
-// is whole. Throws FileError.
-void Convert(const Conversion& conversion, ReadEncoding encoding);
+// is whole, as `save` says. Throws FileError.
+void Convert(const Conversion& conversion, ReadEncoding encoding, const SaveOptions& save);
 
 }  // namespace scribolt

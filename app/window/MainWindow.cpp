@@ -344,7 +344,8 @@ bool TForm1::SaveBClick() {
     if (!path) {
         return false;
     }
-    WriteFileAtomically(LocalPath(*path), PaneFileBytes(*output, pageFormat_));
+    WriteFileAtomically(LocalPath(*path), PaneFileBytes(*output, pageFormat_),
+                        SaveOptions::NeverBlocking());
     pageFile_ = *path;
     saveFolder_ = FolderOf(*path);
     proposedSaveName_ = *path;

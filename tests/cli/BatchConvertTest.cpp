@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <system_error>
+#include <variant>
 
+#include "app/cli/BatchConvert.h"
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"
 #include "tests/support/Golden.h"
@@ -224,6 +227,64 @@ TEST(BatchProgress, IsOneLineOnATerminal) {
         << shown;
     EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
 }
+
+// A page's name that comes to lead to an input while the batch runs does not let the page
+// replace the input: that page fails, the others are written, no temporary file is left.
+TEST(BatchRun, LinkToAnInputPlantedMeanwhileIsNotFollowed) {
+    TempFolder folder;
+    const std::string big = folder.Write("big.txt", "Big.\n");
+    const std::string small = folder.Write("s.txt", "Small.\n");
+    BatchHooks hooks;
+    hooks.beforeReplacing = [&] {
+        std::error_code ignored;
+        std::filesystem::create_symlink(small, folder.Path("s.htm"), ignored);
+    };
+    const auto plan = PlanBatch({big, small}, folder.path());
+    ASSERT_TRUE(std::holds_alternative<std::vector<Conversion>>(plan));
+    EXPECT_FALSE(
+        RunBatch(std::get<std::vector<Conversion>>(plan), 1, ReadEncoding::Automatic, hooks));
+    EXPECT_EQ(folder.Read("s.txt"), "Small.\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("s.htm")));
+    EXPECT_NE(folder.Read("big.htm").find("Big"), std::string::npos);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big.htm", "big.txt", "s.htm", "s.txt"}));
+}
+
+class ThreadsThatCannotBeMade : public ::testing::TestWithParam<int> {};
+
+// When the system makes only some of the threads asked for, the workers made (at least the
+// calling thread) convert every file.
+TEST_P(ThreadsThatCannotBeMade, LeaveTheBatchToTheWorkersMade) {
+    TempFolder folder;
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 20; ++i) {
+        inputs.push_back(folder.Write("in" + std::to_string(i) + ".txt", "Text.\n"));
+    }
+    int made = 0;
+    BatchHooks hooks;
+    const auto start = hooks.startThread;
+    hooks.startThread = [&](std::function<void()> work) {
+        if (made == GetParam()) {
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        ++made;
+        return start(std::move(work));
+    };
+    const auto plan = PlanBatch(inputs, folder.Path("site"));
+    std::filesystem::create_directory(folder.Path("site"));
+    EXPECT_TRUE(
+        RunBatch(std::get<std::vector<Conversion>>(plan), 8, ReadEncoding::Automatic, hooks));
+    EXPECT_EQ(made, GetParam());
+    std::vector<std::string> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("site"))) {
+        pages.push_back(entry.path().filename().string());
+        EXPECT_NE(TempFolder::ReadFile(entry.path()).find("Text"), std::string::npos);
+    }
+    EXPECT_EQ(pages.size(), inputs.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ThreadsThatCannotBeMade, ::testing::Values(0, 2),
+                         [](const auto& row) { return "made_" + std::to_string(row.param); });
 
 }  // namespace
 }  // namespace scribolt

@@ -136,31 +136,44 @@ TEST(CommandLine, OutputIntoANamedPipe) {
 
 struct StandardOutputCase {
     const char* name;
-    std::string shell;  // "$1" is the command, "$2" the file that must end holding `expected`
+    std::string shell;  // "$1" is the command, "$2" the file that must end holding the page
     std::string after;  // what the shell writes after the page
+    std::string output = "/dev/stdout";  // how -o names standard output
+    std::string before = "";             // what the file held before
 
     friend void PrintTo(const StandardOutputCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class OutputToStandardOutput : public ::testing::TestWithParam<StandardOutputCase> {};
 
-// -o /dev/stdout writes where standard output goes: into a pipe, or into the shell's file at its
-// place, so that what the shell writes next follows the page.
+// -o /dev/stdout, however spelled, writes where standard output goes: into a pipe, or into the
+// shell's file at its place (at its end when appending), so that what was there stays and what
+// the shell writes next follows the page.
 TEST_P(OutputToStandardOutput, ReachesWhatStandardOutputIs) {
+    const StandardOutputCase& row = GetParam();
     TempFolder folder;
+    folder.Write("out", row.before);
     const std::string command =
-        std::string(SCRIBOLT_BINARY) + " --convert " + kGolden + "/prose.txt -o /dev/stdout";
+        std::string(SCRIBOLT_BINARY) + " --convert " + kGolden + "/prose.txt -o " + row.output;
     const ProcessResult result =
-        RunProcess({"/bin/sh", "-c", GetParam().shell, "sh", command, folder.Path("out")});
+        RunProcess({"/bin/sh", "-c", row.shell, "sh", command, folder.Path("out")});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(folder.Read("out"), TempFolder::ReadFile(kGolden + "/prose.htm") + GetParam().after);
+    EXPECT_EQ(folder.Read("out"),
+              row.before + TempFolder::ReadFile(kGolden + "/prose.htm") + row.after);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , OutputToStandardOutput,
     ::testing::Values(StandardOutputCase{"pipe", "$1 | cat > \"$2\"", ""},
-                      StandardOutputCase{"file_written_on", "{ $1; echo end; } > \"$2\"", "end\n"}),
+                      StandardOutputCase{"file_written_on", "{ $1; echo end; } > \"$2\"", "end\n"},
+                      StandardOutputCase{"log_appended_through_a_doubled_slash", "$1 >> \"$2\"", "",
+                                         "//dev/stdout", "earlier lines\n"},
+                      StandardOutputCase{"log_appended_through_a_dot", "$1 >> \"$2\"", "",
+                                         "/dev/./stdout", "earlier lines\n"},
+                      StandardOutputCase{"log_appended_through_the_threads_descriptor",
+                                         "$1 >> \"$2\"", "", "/proc/thread-self/fd/1",
+                                         "earlier lines\n"}),
     testing::RowName());
 
 }  // namespace

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "tests/support/Process.h"
@@ -109,6 +116,106 @@ TEST(WindowMode, LoadsTheWindowAndKeepsRunning) {
     EXPECT_EQ(result.status, 124) << "the window ended early: " << result.err;
     EXPECT_EQ(result.err.find("cannot load the window"), std::string::npos) << result.err;
 }
+
+struct OwnOutputCase {
+    const char* name;
+    std::string shell;  // run in the test's folder; "$1" is the program; in.txt is the input
+
+    friend void PrintTo(const OwnOutputCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class InputAsItsOwnOutput : public ::testing::TestWithParam<OwnOutputCase> {};
+
+// An output that is the input itself, however named, is refused before anything is written.
+TEST_P(InputAsItsOwnOutput, IsRefusedAndTheInputKept) {
+    TempFolder folder;
+    folder.Write("in.txt", "Text.\n");
+    std::filesystem::create_symlink("in.txt", folder.Path("link.txt"));
+    const ProcessResult result = RunProcess({"/bin/sh", "-c", "cd \"$2\" && " + GetParam().shell,
+                                             "sh", SCRIBOLT_BINARY, folder.path()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("would replace the input"), std::string::npos) << result.err;
+    EXPECT_EQ(folder.Read("in.txt"), "Text.\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"in.txt", "link.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , InputAsItsOwnOutput,
+    ::testing::Values(OwnOutputCase{"same_name", "\"$1\" --convert in.txt -o in.txt"},
+                      OwnOutputCase{"other_spelling", "\"$1\" --convert in.txt -o ./in.txt"},
+                      OwnOutputCase{"through_a_link", "\"$1\" --convert in.txt -o link.txt"},
+                      OwnOutputCase{"standard_input", "\"$1\" --convert -o in.txt < in.txt"}),
+    testing::RowName());
+
+// A closed standard descriptor is opened on /dev/null at start, so that no file gets its number:
+// messages for standard error never land in a page.
+TEST(ConvertCommand, ClosedStandardDescriptorsNeverMixWithPages) {
+    TempFolder folder;
+    std::vector<std::string> args = {
+        "/bin/sh", "-c", "exec \"$@\" <&- >&- 2>&-", "sh", SCRIBOLT_BINARY, "--convert", "-j",
+        "2",       "-d", folder.Path("site")};
+    for (int i = 0; i < 40; ++i) {
+        args.push_back(folder.Write("good" + std::to_string(i) + ".txt", "Line.\n"));
+        const std::string bad = folder.Path("bad" + std::to_string(i) + ".txt");
+        std::filesystem::create_directory(bad);
+        args.push_back(bad);
+    }
+    const ProcessResult result = RunProcess(args);
+    EXPECT_EQ(result.status, 1);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("site"))) {
+        const std::string page = TempFolder::ReadFile(entry.path());
+        EXPECT_EQ(page.find("scribolt:"), std::string::npos) << entry.path();
+        EXPECT_NE(page.find("Line"), std::string::npos) << entry.path();
+    }
+}
+
+// A name is bytes: one that is not UTF-8 is read and written as given, never as a look-alike.
+TEST(ConvertCommand, NamesThatAreNotUtf8AreUsedAsGiven) {
+    TempFolder folder;
+    const std::string input = folder.Write("bad\xFF.txt", "Right file.\n");
+    folder.Write("bad\xEF\xBF\xBD.txt", "Wrong file.\n");
+    const std::string output = folder.Path("page\xFE.htm");
+    const ProcessResult result = RunProcess({SCRIBOLT_BINARY, "--convert", input, "-o", output});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(TempFolder::ReadFile(output).find("Right file"), std::string::npos);
+    const ProcessResult missing =
+        RunProcess({SCRIBOLT_BINARY, "--convert", folder.Path("gone\xFF.txt")});
+    EXPECT_EQ(missing.err, "scribolt: Cannot open file " + folder.Path("gone\xFF.txt") + "\n");
+}
+
+class SignalDuringASave : public ::testing::TestWithParam<int> {};
+
+// A signal while a page is written keeps the old page, leaves no temporary file, and ends the
+// program as that signal does. The input is a named pipe kept open, so the save is under way.
+TEST_P(SignalDuringASave, KeepsTheOldPageAndNoTemporaryFile) {
+    TempFolder folder;
+    const std::string input = folder.Path("in.txt");
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    folder.Write("page.htm", "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(SCRIBOLT_BINARY, SCRIBOLT_BINARY, "--convert", input.c_str(), "-o",
+                folder.Path("page.htm").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const int writer = ::open(input.c_str(), O_WRONLY);
+    std::string text;
+    while (text.size() < (1 << 20)) {
+        text += "A line of the page.\n";
+    }
+    ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::usleep(200000);
+    ::kill(child, GetParam());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    EXPECT_EQ(folder.Read("page.htm"), "old");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"in.txt", "page.htm"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, SignalDuringASave, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
 
 }  // namespace
 }  // namespace scribolt

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "convert/FileError.h"
@@ -36,9 +37,10 @@ struct stat Status(const std::string& path) {
 }
 
 // What a write ends with: "written", or the error's message.
-std::string TryToWrite(const std::string& path, std::string_view bytes) {
+std::string TryToWrite(const std::string& path, std::string_view bytes,
+                       const SaveOptions& options = {}) {
     try {
-        WriteFileAtomically(path, bytes);
+        WriteFileAtomically(path, bytes, options);
         return "written";
     } catch (const FileError& error) {
         return error.what();
@@ -205,10 +207,9 @@ TEST_P(RightsOfAnotherUser, DecideWhetherTheTargetIsReplaced) {
     EXPECT_EQ(outcome, row.writable ? "written" : "Cannot create file " + path);
     EXPECT_EQ(folder.Read("page.htm"), row.writable ? "new" : "old");
     EXPECT_EQ(folder.Names(), Names{"page.htm"});
-    if (!row.writable) {
-        EXPECT_EQ(Status(path).st_uid, row.owner);
-        EXPECT_EQ(Permissions(path), row.mode);
-    }
+    EXPECT_EQ(Status(path).st_uid, row.owner) << "the owner is kept";
+    EXPECT_EQ(Status(path).st_gid, 0u) << "the group is kept";
+    EXPECT_EQ(Permissions(path), row.mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RightsOfAnotherUser,
@@ -242,13 +243,15 @@ struct LongNameCase {
 
 class LongNames : public ::testing::TestWithParam<LongNameCase> {};
 
-// Names up to the file system's limit are saved; the temporary file fits the same limit, sits in
-// the target's folder and is gone afterwards.
+// Names up to the file system's limit are saved; a named temporary file (where unnamed ones are
+// refused) fits the same limit, sits in the target's folder and is gone afterwards.
 TEST_P(LongNames, AreSavedBesideTheTarget) {
     testing::TempFolder folder;
     const std::string path = folder.Path(GetParam().fileName);
     {
-        AtomicFileWriter writer(path);
+        SaveOptions named;
+        named.namedTemporary = true;
+        AtomicFileWriter writer(path, named);
         writer.Write("page");
         const Names during = folder.Names();
         ASSERT_EQ(during.size(), 1u);
@@ -319,6 +322,190 @@ TEST(AtomicFile, TargetThatCannotBeOpenedDirectly) {
     EXPECT_TRUE(S_ISSOCK(Status(path).st_mode));
     EXPECT_EQ(folder.Names(), Names{"socket"});
     ::close(sock);
+}
+
+// Until the new file is complete it has no name: nothing but the old file shows in the folder.
+TEST(AtomicFile, NewContentHasNoNameUntilComplete) {
+    testing::TempFolder folder;
+    folder.Write("old.htm", "old");
+    AtomicFileWriter created(folder.Path("new.htm"));
+    AtomicFileWriter replacing(folder.Path("old.htm"));
+    created.Write("new");
+    replacing.Write("newer");
+    EXPECT_EQ(folder.Names(), Names{"old.htm"});
+    created.Commit();
+    replacing.Commit();
+    EXPECT_EQ(folder.Names(), (Names{"new.htm", "old.htm"}));
+    EXPECT_EQ(folder.Read("new.htm"), "new");
+    EXPECT_EQ(folder.Read("old.htm"), "newer");
+}
+
+struct SwapCase {
+    const char* name;
+    bool targetExists;
+    // What the target's name holds when the new content is complete; "victim" is another file.
+    enum { kLinkToVictim, kOtherFile, kFolder } becomes;
+    bool namedTemporary;
+
+    friend void PrintTo(const SwapCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class TargetSwappedDuringASave : public ::testing::TestWithParam<SwapCase> {};
+
+// Another user plants a link (or another file) under the target's name while the page is
+// written: the save fails, nothing is written through the link, and no temporary file is left.
+TEST_P(TargetSwappedDuringASave, FailsWithoutTouchingWhatIsThereNow) {
+    const SwapCase& row = GetParam();
+    testing::TempFolder folder;
+    const std::string victim = folder.Write("victim", "secret");
+    ::chmod(victim.c_str(), 0600);
+    const std::string path = folder.Path("out.htm");
+    if (row.targetExists) {
+        folder.Write("out.htm", "old");
+    }
+    SaveOptions options;
+    options.namedTemporary = row.namedTemporary;
+    options.beforeReplacing = [&] {
+        std::filesystem::remove(path);
+        if (row.becomes == SwapCase::kLinkToVictim) {
+            std::filesystem::create_symlink(victim, path);
+        } else if (row.becomes == SwapCase::kOtherFile) {
+            folder.Write("out.htm", "planted");
+        } else {
+            std::filesystem::create_directory(path);
+        }
+    };
+
+    try {
+        WriteFileAtomically(path, "page", options);
+        ADD_FAILURE() << "written";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file " + path);
+    }
+
+    EXPECT_EQ(folder.Read("victim"), "secret");
+    EXPECT_EQ(Permissions(victim), 0600u);
+    EXPECT_EQ(folder.Names(), (Names{"out.htm", "victim"}));
+    if (row.becomes == SwapCase::kLinkToVictim) {
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+    } else if (row.becomes == SwapCase::kOtherFile) {
+        EXPECT_EQ(folder.Read("out.htm"), "planted");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TargetSwappedDuringASave,
+    ::testing::Values(
+        SwapCase{"link_where_nothing_was", false, SwapCase::kLinkToVictim, false},
+        SwapCase{"link_where_nothing_was_named", false, SwapCase::kLinkToVictim, true},
+        SwapCase{"link_in_place_of_the_target", true, SwapCase::kLinkToVictim, false},
+        SwapCase{"link_in_place_of_the_target_named", true, SwapCase::kLinkToVictim, true},
+        SwapCase{"other_file_in_place_of_the_target", true, SwapCase::kOtherFile, false},
+        SwapCase{"file_where_nothing_was", false, SwapCase::kOtherFile, false},
+        SwapCase{"folder_where_nothing_was_named", false, SwapCase::kFolder, true}),
+    testing::RowName());
+
+// The link the user named is followed once, at the start: changing it meanwhile does not
+// redirect the save.
+TEST(AtomicFile, LinkRetargetedDuringASaveIsNotFollowedAgain) {
+    testing::TempFolder folder;
+    folder.Write("first.htm", "old");
+    folder.Write("second.htm", "other");
+    const std::string link = folder.Path("link.htm");
+    std::filesystem::create_symlink(folder.Path("first.htm"), link);
+    SaveOptions options;
+    options.beforeReplacing = [&] {
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(folder.Path("second.htm"), link);
+    };
+    WriteFileAtomically(link, "new", options);
+    EXPECT_EQ(folder.Read("first.htm"), "new");
+    EXPECT_EQ(folder.Read("second.htm"), "other");
+}
+
+// A file the save must keep intact is refused as the target, when the save starts or when its
+// name comes to lead there meanwhile.
+TEST(AtomicFile, FileKeptIntactIsNeverReplaced) {
+    testing::TempFolder folder;
+    const std::string input = folder.Write("s.txt", "text");
+    const std::set<FileIdentity> inputs = {*IdentityOf(input)};
+    SaveOptions options;
+    options.keepIntact = &inputs;
+    EXPECT_EQ(TryToWrite(input, "page", options), "Cannot create file " + input);
+    const std::string page = folder.Path("s.htm");
+    options.beforeReplacing = [&] { std::filesystem::create_symlink(input, page); };
+    EXPECT_EQ(TryToWrite(page, "page", options), "Cannot create file " + page);
+    EXPECT_EQ(folder.Read("s.txt"), "text");
+    EXPECT_EQ(folder.Names(), (Names{"s.htm", "s.txt"}));
+}
+
+// A file with other hard links is written into, so that every name shows the new content.
+TEST(AtomicFile, HardLinksAreKept) {
+    testing::TempFolder folder;
+    const std::string path = folder.Write("page.htm", "old content");
+    const std::string other = folder.Path("other-name.htm");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    const ino_t inode = Status(path).st_ino;
+    WriteFileAtomically(path, "new");
+    EXPECT_EQ(folder.Read("page.htm"), "new");
+    EXPECT_EQ(folder.Read("other-name.htm"), "new");
+    EXPECT_EQ(Status(path).st_ino, inode);
+    EXPECT_EQ(folder.Names(), (Names{"other-name.htm", "page.htm"}));
+}
+
+// When writing into the existing file fails, the complete new content stays in a temporary file
+// that the message names. A file-size limit set once the content is complete makes it fail.
+TEST(AtomicFile, FailedWriteIntoTheFileKeepsTheNewContentNamed) {
+    testing::TempFolder folder;
+    const std::string path = folder.Write("page.htm", "old");
+    ASSERT_EQ(::link(path.c_str(), folder.Path("other-name.htm").c_str()), 0);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    SaveOptions options;
+    options.beforeReplacing = [&] {
+        rlimit small = saved;
+        small.rlim_cur = 1000;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+    const std::string content(100000, 'x');
+    const std::string outcome = TryToWrite(path, content, options);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    const std::string kept = "; the new content is kept in " + folder.path() + "/";
+    ASSERT_EQ(outcome.rfind("Unable to write to " + path + kept, 0), 0u) << outcome;
+    const std::string keptPath = outcome.substr(outcome.rfind(' ') + 1);
+    EXPECT_EQ(testing::TempFolder::ReadFile(keptPath), content);
+    EXPECT_EQ(folder.Names().size(), 3u);
+}
+
+// The window's saves never wait for a reader: a named pipe or a device is refused at once.
+TEST(AtomicFile, NeverBlockingSaveRefusesPipesAndDevices) {
+    testing::TempFolder folder;
+    const std::string pipe = folder.Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/null")}) {
+        EXPECT_EQ(TryToWrite(path, "page", SaveOptions::NeverBlocking()),
+                  "Cannot create file " + path);
+    }
+    EXPECT_TRUE(S_ISFIFO(Status(pipe).st_mode));
+    EXPECT_EQ(folder.Names(), Names{"pipe"});
+}
+
+// A signal handler removes the named temporary files of the saves at work.
+TEST(AtomicFile, TemporaryFilesRemovedOnRequest) {
+    testing::TempFolder folder;
+    folder.Write("page.htm", "old");
+    SaveOptions named;
+    named.namedTemporary = true;
+    AtomicFileWriter replacing(folder.Path("page.htm"), named);
+    AtomicFileWriter created(folder.Path("new.htm"), named);
+    replacing.Write("half");
+    EXPECT_EQ(folder.Names().size(), 3u);
+    RemoveTemporaryFilesNow();
+    EXPECT_EQ(folder.Names(), Names{"page.htm"});
+    EXPECT_EQ(folder.Read("page.htm"), "old");
 }
 
 }  // namespace
