@@ -3,7 +3,10 @@
 # CMakePresets.json (dev by default; CI uses ci, which makes warnings errors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/ensure-packages.sh" chromium poppler-utils xvfb xauth
+"$root/scripts/ensure-packages.sh" chromium poppler-utils xvfb xauth \
+    qt6-translations-l10n locales man-db bash-completion desktop-file-utils appstream
+# The window's tests under a German desktop need its locale.
+locale -a | grep -qx 'de_DE.utf8' || localedef -i de_DE -f UTF-8 de_DE.UTF-8
 build="$root/build"
 cmake --preset "${SCRIBOLT_PRESET:-dev}" -S "$root" >/dev/null
 cmake --build "$build"

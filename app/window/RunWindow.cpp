@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "app/window/MainWindow.h"
 #include "app/window/Places.h"
@@ -14,15 +17,36 @@ static void InitResources() {
 }
 
 namespace scribolt {
+namespace {
 
-int RunWindow(int argc, char** argv) {
-    QApplication application(argc, argv);
+// Qt's own texts (the buttons and labels of its file, print and message dialogs) in the
+// language of the user's locale, from the system's Qt translations; the program's own texts
+// are not translated. Without a catalogue for the language they stay English.
+void InstallToolkitTranslations() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(), "qtbase", "_",
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
+}  // namespace
+
+void SetUpApplication() {
     InitResources();
     // The name picks the config folder (~/.config/scribolt); the desktop file name lets the
     // desktop match the window to its icon and launcher.
     QApplication::setApplicationName("scribolt");
     QGuiApplication::setDesktopFileName("scribolt");
     QApplication::setWindowIcon(QIcon(":/scribolt/scribolt.png"));
+    InstallToolkitTranslations();
+}
+
+int RunWindow(int argc, char** argv) {
+    QApplication application(argc, argv);
+    SetUpApplication();
 
     QtDialogs dialogs;
     QtShell shell;
