@@ -168,6 +168,8 @@ struct Case {
 };
 
 const Case kCases[] = {
+    // Below the size that goes to the worker: what most texts are.
+    {"5 KB prose", [] { return Prose(5 << 10); }},
     {"20 MB prose", [] { return Prose(20 << 20); }},
     {"50 MB prose", [] { return Prose(50 << 20); }},
     {"20 MB one line",

@@ -8,12 +8,25 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextDocument>
+
+#include "app/window/BusyCursor.h"
 
 namespace scribolt {
 
 namespace {
 
 constexpr qint64 kLargeBytes = 1 << 20;
+
+bool IsLarge(qint64 bytes) {
+    return bytes > kLargeBytes;
+}
+
+// Puts a small job's text into a pane at once.
+void PutText(QPlainTextEdit& pane, const QString& text, bool modified) {
+    pane.setPlainText(text);
+    pane.document()->setModified(modified);
+}
 
 // How long one turn of the event loop fills a pane: the window answers between turns.
 constexpr std::chrono::milliseconds kFillTurn{20};
@@ -72,14 +85,39 @@ bool LongWork::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-bool LongWork::IsLarge(qint64 bytes) {
-    return bytes > kLargeBytes;
+qint64 LongWork::FileSize(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
 }
 
-// A file that cannot be read or is no regular file goes the quick way, which reports it.
-bool LongWork::IsLargeFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.isFile() && IsLarge(info.size());
+void LongWork::Run(PaneJob::Task task, qint64 bytes, ApplyOutcome apply) {
+    if (IsLarge(bytes)) {
+        Start(std::move(task), std::move(apply));
+    } else {
+        RunInPlace(std::move(task), apply);
+    }
+}
+
+// Costs less than a worker's start; the panes change once each, as the job's outcome is whole.
+void LongWork::RunInPlace(PaneJob::Task task, const ApplyOutcome& apply) {
+    const BusyCursor busy;
+    PaneJob job(std::move(task));
+    std::optional<QString> input;
+    connect(&job, &PaneJob::InputReady, this, [&input](const QString& text) { input = text; });
+    job.RunHere();
+    PaneJob::Outcome outcome = job.TakeOutcome();
+    if (outcome.error) {
+        emit Failed(*outcome.error);
+    } else {
+        if (input) {
+            PutText(input_, *input, false);
+        }
+        if (outcome.output) {
+            PutText(output_, *outcome.output, outcome.outputModified);
+        }
+        apply(outcome);
+    }
+    emit Ended();
 }
 
 void LongWork::Start(PaneJob::Task task, ApplyOutcome apply) {

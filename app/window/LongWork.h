@@ -19,7 +19,8 @@ class QWidget;
 
 namespace scribolt {
 
-// Runs the window's long work, one at a time, while the window answers: a PaneJob makes the new
+// Runs every PaneJob of the window, one at a time. A small text's job runs in place, under the
+// busy cursor. A large one is long work, run while the window answers: the job makes the new
 // texts in a worker, then PaneFills put them into the panes between events. Meanwhile a progress
 // bar and a Cancel button show in the button bar, the given buttons are disabled and the panes
 // read-only under a busy cursor. Cancel, Escape and Cancel() stop the work and leave the panes
@@ -37,12 +38,13 @@ public:
              QPlainTextEdit& input, QPlainTextEdit& output);
     ~LongWork() override;
 
-    // Texts and files above this size are loaded and converted as long work.
-    static bool IsLarge(qint64 bytes);
-    static bool IsLargeFile(const QString& path);
+    // The size of a file for Run: 0 for what is no regular file, which the job then reports.
+    static qint64 FileSize(const QString& path);
 
     bool Busy() const { return busy_; }
-    void Start(PaneJob::Task task, ApplyOutcome apply);
+    // Runs `task`, which works on `bytes` of text or file: in place when they are few, else as
+    // long work. `apply` runs once the panes hold the new texts; a failure is reported by Failed.
+    void Run(PaneJob::Task task, qint64 bytes, ApplyOutcome apply);
     void Cancel();
 
 protected:
@@ -56,6 +58,8 @@ signals:
     void Ended();
 
 private:
+    void RunInPlace(PaneJob::Task task, const ApplyOutcome& apply);
+    void Start(PaneJob::Task task, ApplyOutcome apply);
     void JobDone(PaneJob* job);
     void StartFill(QPlainTextEdit& pane, QString text, bool modified);
     void FillStep();

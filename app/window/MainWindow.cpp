@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "ColMemo/ColMemo.h"
+#include "app/window/BusyCursor.h"
 #include "app/window/Dialogs.h"
 #include "app/window/FileKinds.h"
 #include "app/window/FindReplace.h"
@@ -29,20 +30,10 @@
 #include "app/window/Shell.h"
 #include "app/window/TagMenu.h"
 #include "convert/AtomicFile.h"
-#include "convert/WebPage.h"
 
 namespace scribolt {
 
 namespace {
-
-// Shows the busy cursor while a long operation runs.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 bool IsNormalState(Qt::WindowStates states) {
     return !(states & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
@@ -98,29 +89,24 @@ void TForm1::FormCreate(const QStringList& parameters) {
     const QString& given = parameters.constFirst();
     parameter_ = given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
     Guard([this] { OpenParameter(*parameter_); });
+    // A large file is long work, which shows in the window; the activation message waits for it.
+    activationWaits_ = longWork_->Busy();
 }
 
 void TForm1::OpenParameter(const QString& path) {
-    const FileKind kind = KindOf(path);
-    if (kind != FileKind::Other && LongWork::IsLargeFile(path)) {
-        // The window shows first; the file is read once the event loop runs, and the activation
-        // message waits for the page.
-        activationWaits_ = true;
-        QMetaObject::invokeMethod(
-            this, [this, path, kind] { OpenLargeParameter(path, kind == FileKind::Page); },
-            Qt::QueuedConnection);
-        return;
-    }
-    switch (kind) {
+    switch (KindOf(path)) {
         case FileKind::Text:
-            LoadPaneFile(*input, path);
-            Button1Click();
-            FileOpened(path);
+            TakeFile(PaneJob::LoadAndConvert(path), path, [this, path](PaneJob::Outcome&) {
+                PageMade();
+                FileOpened(path);
+            });
             break;
         case FileKind::Page:
-            PageLoaded(path, LoadPaneFile(*output, path));
-            FileOpened(path);
-            proposedSaveName_ = NameOf(path);
+            TakeFile(PaneJob::Load(path, true), path, [this, path](PaneJob::Outcome& outcome) {
+                PageLoaded(path, outcome.format);
+                FileOpened(path);
+                proposedSaveName_ = NameOf(path);
+            });
             break;
         case FileKind::Other:
             break;
@@ -276,20 +262,14 @@ void TForm1::WMDropFiles(const QString& path) {
     if (kind == FileKind::Other) {
         return;
     }
-    const auto opened = [this, path] {
+    const bool page = kind == FileKind::Page;
+    TakeFile(PaneJob::Load(path, page), path, [this, path, page](PaneJob::Outcome& outcome) {
+        if (page) {
+            PageLoaded(path, outcome.format);
+        }
         FileOpened(path);
         proposedSaveName_ = path;
-    };
-    if (LongWork::IsLargeFile(path)) {
-        LoadLargeFile(path, kind == FileKind::Page, opened);
-        return;
-    }
-    if (kind == FileKind::Page) {
-        PageLoaded(path, LoadPaneFile(*output, path));
-    } else {
-        LoadPaneFile(*input, path);
-    }
-    opened();
+    });
 }
 
 void TForm1::Label1Click() {
@@ -299,25 +279,9 @@ void TForm1::Label1Click() {
 // --- The conversion and the result buttons -----------------------------------------------------
 
 void TForm1::Button1Click() {
-    if (LongWork::IsLarge(input->document()->characterCount())) {
-        StartJob(PaneJob::Convert(input->document()->toRawText()), [this](PaneJob::Outcome&) {
-            pageFormat_ = kSystemFormat;
-            EnableResultButtons();
-        });
-        return;
-    }
-    const BusyCursor busy;
-    const std::string source = PaneWindows1252Text(*input);
-    const WebPage web = MakeWebPage(source);
-    if (web.source.size() != source.size()) {
-        // The empty first line got the "Visit " text; the rest of the pane keeps its characters.
-        const std::string_view added(web.source.data(), web.source.size() - source.size());
-        input->setPlainText(PaneTextOf(added) + PaneText(*input));
-    }
-    SetPaneText(*output, web.page);
-    pageFormat_ = kSystemFormat;
-    EnableResultButtons();
-    output->document()->setModified(true);
+    const QTextDocument& source = *input->document();
+    Take(PaneJob::Convert(source.toRawText()), source.characterCount(),
+         [this](PaneJob::Outcome&) { PageMade(); });
 }
 
 void TForm1::OpenFClick() {
@@ -326,16 +290,10 @@ void TForm1::OpenFClick() {
     if (!path) {
         return;
     }
-    const auto then = [this, path = *path] {
+    TakeFile(PaneJob::Load(*path, false), *path, [this, path = *path](PaneJob::Outcome&) {
         openFolder_ = FolderOf(path);
         ShowFileInCaption(path);
-    };
-    if (LongWork::IsLargeFile(*path)) {
-        LoadLargeFile(*path, false, then);
-        return;
-    }
-    LoadPaneFile(*input, *path);
-    then();
+    });
 }
 
 // True when the page was saved.
@@ -482,44 +440,31 @@ void TForm1::PageLoaded(const QString& path, const TextFormat& format) {
     EnableResultButtons();
 }
 
+// A page made of the source pane is written as the system's text.
+void TForm1::PageMade() {
+    pageFormat_ = kSystemFormat;
+    EnableResultButtons();
+}
+
 void TForm1::EnableResultButtons() {
     bCopy->setEnabled(true);
     SaveB->setEnabled(true);
     Preview->setEnabled(true);
 }
 
-// --- Long work ---------------------------------------------------------------------------------
+// --- Texts coming in ---------------------------------------------------------------------------
 
-void TForm1::OpenLargeParameter(const QString& path, bool page) {
-    if (page) {
-        LoadLargeFile(path, true, [this, path] {
-            FileOpened(path);
-            proposedSaveName_ = NameOf(path);
-        });
-        return;
-    }
-    StartJob(PaneJob::LoadAndConvert(path), [this, path](PaneJob::Outcome&) {
-        pageFormat_ = kSystemFormat;
-        EnableResultButtons();
-        FileOpened(path);
-    });
+// Every text or page that comes in takes this one way, in place or as long work by its size. The
+// outcome is applied like any handler's work: a failure shows in the error box.
+void TForm1::Take(PaneJob::Task task, qint64 bytes, LongWork::ApplyOutcome apply) {
+    longWork_->Run(std::move(task), bytes,
+                   [this, apply = std::move(apply)](PaneJob::Outcome& outcome) {
+                       Guard([&] { apply(outcome); });
+                   });
 }
 
-void TForm1::LoadLargeFile(const QString& path, bool page, std::function<void()> then) {
-    StartJob(PaneJob::Load(path, page),
-             [this, path, page, then = std::move(then)](PaneJob::Outcome& outcome) {
-                 if (page) {
-                     PageLoaded(path, outcome.format);
-                 }
-                 then();
-             });
-}
-
-// The outcome is applied like any handler's work: a failure shows in the error box.
-void TForm1::StartJob(PaneJob::Task task, LongWork::ApplyOutcome apply) {
-    longWork_->Start(std::move(task), [this, apply = std::move(apply)](PaneJob::Outcome& outcome) {
-        Guard([&] { apply(outcome); });
-    });
+void TForm1::TakeFile(PaneJob::Task task, const QString& path, LongWork::ApplyOutcome apply) {
+    Take(std::move(task), LongWork::FileSize(path), std::move(apply));
 }
 
 }  // namespace scribolt

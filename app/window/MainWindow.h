@@ -97,16 +97,17 @@ private:
     void ShowFileInCaption(const QString& path);
     void FileOpened(const QString& path);
     void PageLoaded(const QString& path, const TextFormat& format);
+    void PageMade();
     void EnableResultButtons();
     bool HandleFileDrop(const QMimeData* mime, QEvent* event);
     void SaveSettings();
 
-    // Long work: a large file or text is loaded and converted by a PaneJob while the window
-    // answers. Meanwhile the panes are read-only, the buttons disabled and a drop refused; Cancel
-    // (or Escape) and closing stop it and leave everything as it was before.
-    void StartJob(PaneJob::Task task, LongWork::ApplyOutcome apply);
-    void OpenLargeParameter(const QString& path, bool page);
-    void LoadLargeFile(const QString& path, bool page, std::function<void()> then);
+    // Every text or page comes in through a PaneJob, which works on `bytes` of text or the file
+    // at `path`. A large one is long work, run while the window answers: meanwhile the panes
+    // are read-only, the buttons disabled and a drop refused; Cancel (or Escape) and closing
+    // stop it and leave everything as it was before.
+    void Take(PaneJob::Task task, qint64 bytes, LongWork::ApplyOutcome apply);
+    void TakeFile(PaneJob::Task task, const QString& path, LongWork::ApplyOutcome apply);
 
     Dialogs& dialogs_;
     Shell& shell_;

@@ -131,6 +131,10 @@ void PaneJob::Start() {
     thread_->start();
 }
 
+void PaneJob::RunHere() {
+    Run();
+}
+
 void PaneJob::Cancel() {
     cancelled_.store(true, std::memory_order_relaxed);
 }

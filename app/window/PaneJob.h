@@ -1,8 +1,8 @@
 #pragma once
 
-// Loading a large file or converting a large text takes seconds. A PaneJob reads, decodes and
-// converts in a worker thread, down to the panes' new texts, so that the window keeps painting
-// and answering; it reports progress and stops early when cancelled.
+// Every text or page that comes into the window is read, decoded and converted by a PaneJob, down
+// to the panes' new texts. A large one takes seconds: its job runs in a worker thread, so that
+// the window keeps painting and answering, reports progress and stops early when cancelled.
 
 #include <QObject>
 #include <QString>
@@ -48,6 +48,8 @@ public:
 
     // Runs the task in a worker thread; Done follows.
     void Start();
+    // Runs the task here, to its end; no Done follows.
+    void RunHere();
     // Asks the task to stop; Done still follows, with an empty outcome.
     void Cancel();
     // Blocks until the worker has ended.

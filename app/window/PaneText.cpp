@@ -72,10 +72,6 @@ QString PaneTextOf(std::string_view windows1252Text) {
     return text;
 }
 
-void SetPaneText(QPlainTextEdit& pane, std::string_view windows1252Text) {
-    pane.setPlainText(PaneTextOf(windows1252Text));
-}
-
 std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& progress) {
     const std::string local = LocalPath(path);
     const FileDescriptor file = OpenToRead(local);
@@ -127,13 +123,6 @@ std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& pr
         result.text.squeeze();
     }
     return result;
-}
-
-TextFormat LoadPaneFile(QPlainTextEdit& pane, const QString& path) {
-    PaneFile file = *ReadPaneFile(path);
-    pane.setPlainText(file.text);
-    pane.document()->setModified(false);
-    return file.format;
 }
 
 }  // namespace scribolt

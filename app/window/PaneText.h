@@ -31,9 +31,6 @@ std::string Windows1252TextOf(const QString& rawText);
 // Windows-1252 text as a pane holds it.
 QString PaneTextOf(std::string_view windows1252Text);
 
-// Replaces the pane's whole text with Windows-1252 text; leaves its modified mark alone.
-void SetPaneText(QPlainTextEdit& pane, std::string_view windows1252Text);
-
 // A text file's characters as a pane holds them, and how the file stored them.
 struct PaneFile {
     QString text;
@@ -47,9 +44,5 @@ using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
 // read or is not a regular file: a named pipe or a device could block the window or never end.
 // Gives nothing when `progress` stops it.
 std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& progress = {});
-
-// Loads a text file into the pane and clears its modified mark; throws FileError
-// "Cannot open file %s" and leaves the pane as it was when the file cannot be read.
-TextFormat LoadPaneFile(QPlainTextEdit& pane, const QString& path);
 
 }  // namespace scribolt

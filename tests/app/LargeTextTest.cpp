@@ -1,5 +1,5 @@
-// Large texts load and convert in a worker while the window answers: the outcome is that of the
-// quick path, Cancel and closing leave everything as it was, and nothing interleaves.
+// Large texts load and convert in a worker while the window answers: the outcome is that of a
+// small text, Cancel and closing leave everything as it was, and nothing interleaves.
 
 #include <QKeyEvent>
 #include <QProgressBar>
@@ -53,7 +53,7 @@ protected:
     }
 
     const std::string text_ = LargeText();
-    // The text as the quick path would hold it: CR LF breaks, references for the converter.
+    // The text as the source pane holds it: CR LF breaks, references for the converter.
     const std::string windows1252Text_ = [] {
         std::string text = LargeText();
         std::string out;
@@ -90,7 +90,7 @@ TEST_F(LargeTextTest, StartShowsTheWindowFirstThenBuildsThePageWhileTheLoopTurns
     EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
 }
 
-// Any bytes, NUL and lone CR among them, come through the worker as the quick path reads them.
+// Any bytes, NUL and lone CR among them, come through the worker as the decoder reads them.
 TEST_F(LargeTextTest, BinaryFileNamedAsTextLoadsAndConverts) {
     std::string bytes(3u << 20, '\0');
     std::uint32_t state = 12345;
@@ -119,20 +119,6 @@ TEST_F(LargeTextTest, LargePageIsLoadedCleanAndSavedInItsOwnEncoding) {
     dialogs_.fileAnswers = {saved};
     Button(*form, "SaveB")->click();
     EXPECT_TRUE(Same(ReadFile(saved), text_));
-}
-
-TEST_F(LargeTextTest, MakeWebPageGivesWhatTheQuickPathGives) {
-    auto form = Start();
-    Show(*form);
-    Pane(*form, "input")->setPlainText(QString::fromUtf8(("\n" + text_).c_str()));
-    Button(*form, "Button1")->click();
-    EXPECT_TRUE(Busy(*form));
-    WaitForJob(*form);
-    // The empty first line got the "Visit " text, as in the quick path.
-    const std::string source = "Visit www.quorvel.example\r\n" + windows1252Text_;
-    EXPECT_TRUE(Same(InputText(*form), source));
-    EXPECT_TRUE(Same(OutputText(*form), MakeWebPage(source).page));
-    EXPECT_TRUE(OutputModified(*form));
 }
 
 // Cancel, by its button or by Escape, leaves panes, caption, buttons and mark as they were.

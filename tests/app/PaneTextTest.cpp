@@ -24,7 +24,7 @@ TEST(PaneText, Windows1252TextSurvivesThePane) {
     };
     QPlainTextEdit pane;
     for (const std::string& text : cases) {
-        SetPaneText(pane, text);
+        pane.setPlainText(PaneTextOf(text));
         EXPECT_EQ(PaneWindows1252Text(pane), text);
     }
 }
@@ -39,24 +39,18 @@ TEST(PaneText, TypedTextLeavesAsWindows1252Text) {
     EXPECT_EQ(PaneText(pane), QString::fromUtf8("first\nsecond\n\u2014 \u0416"));
 }
 
-TEST(PaneText, LoadingClearsTheModifiedMarkAndAFailedLoadKeepsThePane) {
+TEST(PaneText, ReadingKeepsEveryLineBreakAndAMissingFileFails) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QPlainTextEdit pane;
-    pane.setPlainText("kept");
-    pane.document()->setModified(true);
-
-    EXPECT_THROW(LoadPaneFile(pane, dir.filePath("missing.txt")), FileError);
-    EXPECT_EQ(pane.toPlainText(), "kept");
-    EXPECT_TRUE(pane.document()->isModified());
+    EXPECT_THROW(ReadPaneFile(dir.filePath("missing.txt")), FileError);
 
     QFile file(dir.filePath("lone breaks.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("a\rb\nc");
     file.close();
-    LoadPaneFile(pane, file.fileName());
+    QPlainTextEdit pane;
+    pane.setPlainText(ReadPaneFile(file.fileName())->text);
     EXPECT_EQ(PaneWindows1252Text(pane), "a\r\nb\r\nc");
-    EXPECT_FALSE(pane.document()->isModified());
 }
 
 }  // namespace
