@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <utility>
 
 #include "convert/FileError.h"
 
@@ -137,6 +139,15 @@ std::string FollowLinkOnce(const std::string& path) {
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+// The folder part of a path ("." when there is none) and the name after its last slash.
+std::pair<std::string, std::string> FolderAndName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 // The folder a save works in, opened so that it can be synced; search rights alone suffice.
 int OpenFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -258,11 +269,8 @@ AtomicFileWriter::AtomicFileWriter(std::string path, SaveOptions options)
 
 // Settles the folder, the name in it and what that name holds now.
 void AtomicFileWriter::Decide() {
-    const std::string target = FollowLinkOnce(path_);
-    const std::size_t slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string folder;
+    std::tie(folder, name_) = FolderAndName(FollowLinkOnce(path_));
     if (name_.empty() || name_ == "." || name_ == "..") {
         throw FileError::CannotCreate(path_);
     }
@@ -506,6 +514,16 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
     AtomicFileWriter writer(path, options);
     writer.Write(bytes);
     writer.Commit();
+}
+
+void SyncToDisk(const std::string& path) {
+    const std::string folder = FolderAndName(path).first;
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (file.get() < 0 || ::fsync(file.get()) != 0 ||
+        (folderFd.get() >= 0 && ::fsync(folderFd.get()) != 0)) {
+        throw FileError::UnableToWrite(path);
+    }
 }
 
 void RemoveTemporaryFilesNow() noexcept {

@@ -115,6 +115,10 @@ private:
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const SaveOptions& options = {});
 
+// Makes a file another writer has just written reach the disk, with its folder's entry. Throws
+// FileError "Unable to write to %s" when the system cannot.
+void SyncToDisk(const std::string& path);
+
 // Removes every named temporary file of writers still at work. Safe in a signal handler, where
 // the program ends after it.
 void RemoveTemporaryFilesNow() noexcept;

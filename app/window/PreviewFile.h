@@ -5,10 +5,10 @@
 
 namespace scribolt {
 
-// Writes the preview file over its earlier copy, creating it (and its folder) when missing. The
-// file is opened without following a symbolic link, and only a regular file of the user's own is
-// written: a link, a pipe or another user's file found under its name gives FileError
-// "Cannot create file %s" and is left as it is, and nothing outside is written.
+// Writes the preview file in place of its earlier copy, creating it (and its folder) when
+// missing; the new copy is complete and on the disk before it takes the name. Only a regular file
+// of the user's own is replaced: a link, a pipe or another user's file found under its name gives
+// FileError "Cannot create file %s" and is left as it is, and nothing outside is written.
 void WritePreviewFile(const QString& path, std::string_view bytes);
 
 }  // namespace scribolt

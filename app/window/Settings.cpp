@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/window/Paths.h"
+#include "convert/AtomicFile.h"
 #include "convert/FileError.h"
 
 namespace scribolt {
@@ -86,6 +87,7 @@ void WriteSettings(const QString& file, const Settings& settings) {
     if (ini.status() != QSettings::NoError) {
         throw FileError::UnableToWrite(LocalPath(file));
     }
+    SyncToDisk(LocalPath(file));
 }
 
 }  // namespace scribolt
