@@ -120,15 +120,19 @@ int SameAsStandardDescriptor(const std::string& path) {
 
 // A symbolic link the user named is followed once, by the kernel (so that its protection of
 // links in shared folders applies), and the path of the file it leads to is kept from then on.
-// A name that is no link, or a link that leads nowhere, stays as it is.
-std::string FollowLinkOnce(const std::string& path) {
+// A name that is no link, or a link that leads nowhere, stays as it is; a link the kernel will
+// not follow gives nothing.
+std::optional<std::string> FollowLinkOnce(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
         return path;
     }
     const FileDescriptor found(::open(path.c_str(), O_PATH | O_CLOEXEC));
-    if (found.get() < 0) {
+    if (found.get() < 0 && errno == ENOENT) {
         return path;
+    }
+    if (found.get() < 0) {
+        return std::nullopt;
     }
     char resolved[PATH_MAX];
     const ssize_t length =
@@ -269,8 +273,12 @@ AtomicFileWriter::AtomicFileWriter(std::string path, SaveOptions options)
 
 // Settles the folder, the name in it and what that name holds now.
 void AtomicFileWriter::Decide() {
+    const std::optional<std::string> target = FollowLinkOnce(path_);
+    if (!target) {
+        throw FileError::CannotCreate(path_);
+    }
     std::string folder;
-    std::tie(folder, name_) = FolderAndName(FollowLinkOnce(path_));
+    std::tie(folder, name_) = FolderAndName(*target);
     if (name_.empty() || name_ == "." || name_ == "..") {
         throw FileError::CannotCreate(path_);
     }

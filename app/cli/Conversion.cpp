@@ -28,16 +28,18 @@ void WriteToStandardOutput(std::string_view bytes) {
 }  // namespace
 
 void Convert(const Conversion& conversion, ReadEncoding encoding, const SaveOptions& save) {
+    // The output is decided before any reading, so that what its name holds later cannot
+    // redirect the page; until the page is whole the new file has no name.
     std::optional<AtomicFileWriter> file;
+    if (conversion.output) {
+        file.emplace(*conversion.output, save);
+    }
     const auto write = [&](std::string_view bytes) {
-        if (!conversion.output) {
+        if (file) {
+            file->Write(bytes);
+        } else {
             WriteToStandardOutput(bytes);
-            return;
         }
-        if (!file) {
-            file.emplace(*conversion.output, save);
-        }
-        file->Write(bytes);
     };
     WebPageWriter page(write);
     const auto feed = [&](std::string_view text) { page.Feed(text); };

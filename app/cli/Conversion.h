@@ -15,9 +15,9 @@ struct Conversion {
     std::optional<std::string> output;
 };
 
-// Converts while reading, so that a large file is never held whole. The output file is made at
-// the first write, after the input has opened, and replaces an existing one only once the page
-// is whole, as `save` says. Throws FileError.
+// Converts while reading, so that a large file is never held whole. The output is decided when
+// the conversion starts and replaces an existing file only once the page is whole, as `save`
+// says. Throws FileError.
 void Convert(const Conversion& conversion, ReadEncoding encoding, const SaveOptions& save);
 
 }  // namespace scribolt

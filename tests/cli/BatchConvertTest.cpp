@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -285,6 +287,32 @@ TEST_P(ThreadsThatCannotBeMade, LeaveTheBatchToTheWorkersMade) {
 
 INSTANTIATE_TEST_SUITE_P(, ThreadsThatCannotBeMade, ::testing::Values(0, 2),
                          [](const auto& row) { return "made_" + std::to_string(row.param); });
+
+// The same with the system's own limit: the user nobody may run 30 processes and asks for 200
+// workers. Needs root, to act as nobody through runuser.
+TEST(BatchRun, ProcessLimitOfTheUserLeavesFewerWorkers) {
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/sbin/runuser") ||
+        !std::filesystem::exists("/bin/bash")) {
+        GTEST_SKIP() << "needs root and runuser to run as nobody";
+    }
+    TempFolder folder;
+    ::chmod(folder.path().c_str(), 0777);
+    std::string inputs;
+    for (int i = 0; i < 300; ++i) {
+        inputs += " " + folder.Write("in" + std::to_string(i) + ".txt", "Text.\n");
+    }
+    const ProcessResult result =
+        RunProcess({"/usr/sbin/runuser", "-u", "nobody", "--", "/bin/bash", "-c",
+                    "ulimit -u 30 && exec \"$0\" --convert -j 200 -d \"$1\"" + inputs,
+                    SCRIBOLT_BINARY, folder.Path("site")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::size_t pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("site"))) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file was left";
+        ++pages;
+    }
+    EXPECT_EQ(pages, 300u);
+}
 
 }  // namespace
 }  // namespace scribolt

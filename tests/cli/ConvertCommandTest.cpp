@@ -183,6 +183,36 @@ TEST(ConvertCommand, NamesThatAreNotUtf8AreUsedAsGiven) {
     EXPECT_EQ(missing.err, "scribolt: Cannot open file " + folder.Path("gone\xFF.txt") + "\n");
 }
 
+// Another user plants a link under the output's name while the input is read: the page is not
+// written through it, and the file it leads to is left alone. The input is a named pipe, so the
+// link is in place once the program has started reading.
+TEST(ConvertCommand, LinkPlantedWhileConvertingIsNotFollowed) {
+    TempFolder folder;
+    const std::string input = folder.Path("in.txt");
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    const std::string victim = folder.Write("victim", "secret");
+    const std::string output = folder.Path("out.htm");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int err = ::open(folder.Path("err").c_str(), O_WRONLY | O_CREAT, 0600);
+        ::dup2(err, STDERR_FILENO);
+        ::execl(SCRIBOLT_BINARY, SCRIBOLT_BINARY, "--convert", input.c_str(), "-o", output.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const int writer = ::open(input.c_str(), O_WRONLY);
+    std::filesystem::create_symlink(victim, output);
+    ASSERT_EQ(::write(writer, "Text.\n", 6), 6);
+    ::close(writer);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(folder.Read("err"), "scribolt: Cannot create file " + output + "\n");
+    EXPECT_EQ(folder.Read("victim"), "secret");
+    EXPECT_TRUE(std::filesystem::is_symlink(output));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"err", "in.txt", "out.htm", "victim"}));
+}
+
 class SignalDuringASave : public ::testing::TestWithParam<int> {};
 
 // A signal while a page is written keeps the old page, leaves no temporary file, and ends the
