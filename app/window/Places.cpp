@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "app/window/FileKinds.h"
@@ -19,12 +20,22 @@ bool IsPrivateFolder(const QString& folder) {
            ::access(path.c_str(), W_OK) == 0;
 }
 
+namespace {
+
+// A program with the window module in its installed place beside it (bin/ and lib/scribolt/) is
+// an installed one, whoever owns its folder: /usr/bin is private to root, but no place for files.
+bool IsInstalledProgramFolder(const QString& folder) {
+    return QFileInfo::exists(folder + SCRIBOLT_INSTALLED_WINDOW_MODULE);
+}
+
+}  // namespace
+
 Places ChoosePlaces(const QString& programPath) {
     Places places;
     places.programPath = programPath;
     places.homeFolder = QDir::homePath() + u'/';
     const QString programFolder = FolderOf(programPath);
-    if (IsPrivateFolder(programFolder)) {
+    if (IsPrivateFolder(programFolder) && !IsInstalledProgramFolder(programFolder)) {
         places.settingsFile = programFolder + "scribolt.ini";
         places.previewFile = programFolder + "temp.html";
         return places;

@@ -17,10 +17,10 @@ struct Places {
 bool IsPrivateFolder(const QString& folder);
 
 // The settings and preview files live beside the program when its folder is private (a copy
-// unpacked or built somewhere of the user's own). An installed program's folder, or one that
-// others may write, is not, so the settings go to the user's config folder and the preview file
-// to a private per-user runtime folder: never a fixed name in a folder where another user could
-// plant a link or a file of their own.
+// built somewhere of the user's own). An installed program's folder (one with the window module
+// in ../lib/scribolt/), or one that others may write, is not, so the settings go to the user's
+// config folder and the preview file to a private per-user runtime folder: never a fixed name in a
+// folder where another user could plant a link or a file of their own.
 Places ChoosePlaces(const QString& programPath);
 
 }  // namespace scribolt

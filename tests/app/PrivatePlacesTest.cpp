@@ -128,5 +128,18 @@ TEST_F(PlantedPreviewTest, IsRefusedAndNothingOutsideIsWritten) {
     }
 }
 
+// Root's /usr/bin is private to root; an installed program still keeps nothing beside itself.
+TEST_F(PlacesTest, AnInstalledProgramsFolderIsNeverUsed) {
+    const QString bin = dir_.filePath("usr/bin");
+    const QString module = dir_.filePath("usr/lib/scribolt/scribolt-window.so");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(FolderOf(module)));
+    ASSERT_TRUE(IsPrivateFolder(bin));
+    EXPECT_EQ(ChoosePlaces(bin + "/scribolt").settingsFile, bin + "/scribolt.ini");
+    ASSERT_TRUE(QFile(module).open(QIODevice::WriteOnly));
+    EXPECT_EQ(
+        ChoosePlaces(bin + "/scribolt").settingsFile,
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/scribolt.ini");
+}
+
 }  // namespace
 }  // namespace scribolt::testing
