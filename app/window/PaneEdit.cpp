@@ -86,10 +86,11 @@ int ReplaceAllAfterSelection(QPlainTextEdit& pane, const QString& what, const QS
     }
     cursor.setPosition(int(first));
     cursor.setPosition(int(copied), QTextCursor::KeepAnchor);
-    {
-        const NotUndoable edit(*pane.document());
-        cursor.insertText(stretch);
-    }
+    // Unlike the menu's insertions, a Replace All can touch the whole page at once, so it is one
+    // step of the undo history: a mistaken one is taken back whole.
+    cursor.beginEditBlock();
+    cursor.insertText(stretch);
+    cursor.endEditBlock();
     pane.setTextCursor(cursor);
     return replaced;
 }

@@ -28,8 +28,8 @@ std::optional<int> FindForward(const QPlainTextEdit& pane, const QString& what, 
 
 // Replaces, left to right, every occurrence of `what` that begins at or after the end of the
 // selection, and leaves the caret after the last replacement. Text inserted is never searched
-// again, so a `with` that contains `what` does not run on. One edit of the pane, not undoable;
-// returns how many occurrences it replaced (none: the pane is left as it was).
+// again, so a `with` that contains `what` does not run on. One edit of the pane and one step of
+// its undo history; returns how many occurrences it replaced (none: the pane is left as it was).
 int ReplaceAllAfterSelection(QPlainTextEdit& pane, const QString& what, const QString& with);
 
 }  // namespace scribolt

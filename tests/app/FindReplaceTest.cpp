@@ -190,7 +190,10 @@ TEST_F(FindReplaceTest, ReplaceAll) {
         EXPECT_EQ(PaneText(*output_), each.expected);
         EXPECT_EQ(Selection(), std::make_pair(each.caret, each.caret));
         EXPECT_TRUE(OutputModified(*form_));
-        EXPECT_FALSE(CanUndo());
+        // One Undo takes the whole Replace All back, modified mark included.
+        Choose("pUndo");
+        EXPECT_EQ(PaneText(*output_), each.page);
+        EXPECT_FALSE(OutputModified(*form_));
     }
     EXPECT_EQ(dialogs_.beeps, 0);
 }
