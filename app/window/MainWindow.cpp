@@ -73,8 +73,8 @@ void TForm1::FormCreate(const QStringList& parameters) {
     for (const QScreen* each : QGuiApplication::screens()) {
         screens << each->availableGeometry();
     }
-    const Settings settings =
-        FitToScreens(ReadSettings(places_.settingsFile, places_.homeFolder), screens);
+    const Settings settings = FitToScreens(ReadSettings(places_.settingsFile, places_.homeFolder),
+                                           screens, minimumSizeHint());
     move(settings.left, settings.top);
     resize(settings.width, settings.height);
     openFolder_ = settings.openFolder;

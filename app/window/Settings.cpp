@@ -39,19 +39,33 @@ bool SizeFits(const Settings& settings, const QRect& screen) {
            settings.height <= screen.height();
 }
 
+// The window at its default place, moved as far as needed to show whole on `screen` (centred on
+// it when it does not fit from there): with a large scale factor the screen's area is small.
+void PlaceDefaultInside(Settings& settings, const QRect& screen) {
+    const auto centredWhenCut = [](int place, int size, int start, int room) {
+        return qint64(place) + size <= qint64(start) + room ? place
+                                                            : start + std::max(0, room - size) / 2;
+    };
+    settings.left = centredWhenCut(settings.left, settings.width, screen.left(), screen.width());
+    settings.top = centredWhenCut(settings.top, settings.height, screen.top(), screen.height());
+}
+
 }  // namespace
 
-Settings FitToScreens(Settings settings, const QList<QRect>& screens) {
+Settings FitToScreens(Settings settings, const QList<QRect>& screens, QSize least) {
     if (screens.isEmpty()) {
         return settings;
     }
     const Settings defaults;
+    // The window is never smaller than its controls need, whatever the file says.
+    settings.width = std::max(settings.width, least.width());
+    settings.height = std::max(settings.height, least.height());
     const QPoint place(settings.left, settings.top);
     const auto holdsPlace = [&place](const QRect& screen) { return screen.contains(place); };
     const auto placed = std::find_if(screens.begin(), screens.end(), holdsPlace);
     if (!SizeFits(settings, placed == screens.end() ? screens.constFirst() : *placed)) {
-        settings.width = defaults.width;
-        settings.height = defaults.height;
+        settings.width = std::max(defaults.width, least.width());
+        settings.height = std::max(defaults.height, least.height());
     }
     const auto reachable = [&settings](const QRect& screen) {
         return TitleBarReachable(settings, screen);
@@ -59,6 +73,13 @@ Settings FitToScreens(Settings settings, const QList<QRect>& screens) {
     if (std::none_of(screens.begin(), screens.end(), reachable)) {
         settings.left = defaults.left;
         settings.top = defaults.top;
+    }
+    if (settings.left == defaults.left && settings.top == defaults.top) {
+        const auto holdsDefault = std::find_if(screens.begin(), screens.end(), [&](const QRect& r) {
+            return r.contains(defaults.left, defaults.top);
+        });
+        PlaceDefaultInside(settings,
+                           holdsDefault == screens.end() ? screens.constFirst() : *holdsDefault);
     }
     return settings;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 namespace scribolt {
@@ -24,8 +25,10 @@ Settings ReadSettings(const QString& file, const QString& defaultFolder);
 // The window values limited to the screens, given as the areas they leave to windows. A place is
 // kept when some screen shows the window's top edge far enough to grab its title bar; a size when
 // it fits that screen. Values outside take the defaults, so that a damaged file can neither hide
-// the window nor grow it beyond the screen.
-Settings FitToScreens(Settings settings, const QList<QRect>& screens);
+// the window nor grow it beyond the screen. The size is at least `least`, what the controls need;
+// at the default place the window is moved to show whole (a large scale factor leaves a small
+// area), where a place the user chose may lie partly off the screen.
+Settings FitToScreens(Settings settings, const QList<QRect>& screens, QSize least = {});
 
 // Writes every value; throws FileError "Unable to write to %s" when the file cannot be written.
 void WriteSettings(const QString& file, const Settings& settings);

@@ -114,6 +114,34 @@ TEST(FitToScreens, KeepsWhatShowsAndGivesTheDefaultsForTheRest) {
     }
 }
 
+// The size the controls need wins over a smaller one, and the default place moves to show the
+// whole window: a 1280 x 800 screen at scale factor 2 leaves 640 x 400 to a window that needs 589.
+TEST(FitToScreens, TheFirstWindowShowsWholeOnASmallScaledScreen) {
+    const QList<QRect> scaled{{0, 0, 640, 400}};
+    const QSize least(589, 120);
+    struct Case {
+        const char* name;
+        QRect given;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"no settings yet", {100, 100, 509, 165}, {25, 100, 589, 165}},
+        {"too tall from the default place", {100, 100, 600, 380}, {20, 10, 600, 380}},
+        {"a place the user chose stays", {40, 30, 600, 200}, {40, 30, 600, 200}},
+        {"smaller than the controls need", {10, 10, 300, 100}, {10, 10, 589, 120}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Settings given;
+        given.left = each.given.left();
+        given.top = each.given.top();
+        given.width = each.given.width();
+        given.height = each.given.height();
+        const Settings fitted = FitToScreens(given, scaled, least);
+        EXPECT_EQ(QRect(fitted.left, fitted.top, fitted.width, fitted.height), each.expected);
+    }
+}
+
 TEST_F(SettingsFile, UnwritableLocationThrowsUnableToWrite) {
     // A path below a regular file cannot be created, not even by root.
     WriteIni("");
