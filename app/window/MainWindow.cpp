@@ -25,6 +25,7 @@
 #include "app/window/PagePrinter.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/PaneText.h"
+#include "app/window/Paths.h"
 #include "app/window/PreviewFile.h"
 #include "app/window/Settings.h"
 #include "app/window/Shell.h"
@@ -268,7 +269,9 @@ void TForm1::WMDropFiles(const QString& path) {
             PageLoaded(path, outcome.format);
         }
         FileOpened(path);
-        proposedSaveName_ = path;
+        // The save dialog proposes the page's own name, never the text: Enter there must not
+        // replace the user's text by its page.
+        proposedSaveName_ = page ? path : PagePathFor(path);
     });
 }
 

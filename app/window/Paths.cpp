@@ -24,6 +24,12 @@ QString NameOf(const QString& path) {
     return path.mid(FolderOf(path).size());
 }
 
+QString PagePathFor(const QString& textPath) {
+    const QString name = NameOf(textPath);
+    const qsizetype dot = name.lastIndexOf(u'.');  // a name that starts with "." keeps it
+    return FolderOf(textPath) + (dot > 0 ? name.left(dot) : name) + QStringLiteral(".htm");
+}
+
 QString WithDefaultExtension(const QString& path, const QString& extension) {
     if (!ExtensionOf(path).isEmpty()) {
         return path;

@@ -17,6 +17,9 @@ QString FolderOf(const QString& path);
 // The file's name without its folder.
 QString NameOf(const QString& path);
 
+// The path with its name's last extension, if any, replaced by ".htm": the page made of a text.
+QString PagePathFor(const QString& textPath);
+
 // The path with "." and `extension` added when its name has no extension.
 QString WithDefaultExtension(const QString& path, const QString& extension);
 

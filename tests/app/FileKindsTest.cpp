@@ -1,4 +1,5 @@
 #include "app/window/FileKinds.h"
+#include "app/window/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,13 @@ TEST(FileKindsPaths, DefaultExtensionOnlyWhenTheNameHasNone) {
     EXPECT_EQ(WithDefaultExtension("/home/u.d/page", "htm"), "/home/u.d/page.htm");
     EXPECT_EQ(WithDefaultExtension("/home/u/page.html", "htm"), "/home/u/page.html");
     EXPECT_EQ(WithDefaultExtension("/home/u/page.TXT", "htm"), "/home/u/page.TXT");
+}
+
+TEST(FileKindsPaths, PageOfATextReplacesOnlyItsLastExtension) {
+    EXPECT_EQ(PagePathFor("/home/u/notes.txt"), "/home/u/notes.htm");
+    EXPECT_EQ(PagePathFor("/home/u/notes.tar.txt"), "/home/u/notes.tar.htm");
+    EXPECT_EQ(PagePathFor("/home/u.d/README"), "/home/u.d/README.htm");
+    EXPECT_EQ(PagePathFor("/home/u/.notes"), "/home/u/.notes.htm");
 }
 
 }  // namespace

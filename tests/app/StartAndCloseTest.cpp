@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/window/FileKinds.h"
+#include "app/window/Paths.h"
 #include "app/window/Settings.h"
 #include "convert/WebPage.h"
 #include "tests/app/WindowFixture.h"
@@ -230,7 +231,9 @@ protected:
     }
 };
 
-TEST_F(DropTest, TextFileIsLoadedNotConvertedAndItsPathProposed) {
+// The save dialog proposes the page beside the text, never the text itself: Enter and Yes there
+// would replace the user's text by its page.
+TEST_F(DropTest, TextFileIsLoadedNotConvertedAndItsPageProposed) {
     const QString path = WriteFile("dropped.txt", kText);
     auto form = Start();
     Show(*form);
@@ -246,7 +249,7 @@ TEST_F(DropTest, TextFileIsLoadedNotConvertedAndItsPathProposed) {
     dialogs_.fileAnswers = {std::nullopt};
     Button(*form, "Button1")->click();
     Button(*form, "SaveB")->click();
-    EXPECT_EQ(dialogs_.Requests(Kind::Save).at(0).proposedName, path);
+    EXPECT_EQ(dialogs_.Requests(Kind::Save).at(0).proposedName, FolderOf(path) + "dropped.htm");
 }
 
 TEST_F(DropTest, PageFileGoesToTheResultPaneAndEnablesTheButtons) {
