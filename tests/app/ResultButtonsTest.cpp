@@ -1,6 +1,9 @@
 // The conversion button and the result buttons: Open File, Save Result, Copy Result, Preview.
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextCursor>
 
@@ -169,6 +172,20 @@ TEST_F(ResultButtonsTest, UnwritableTargetShowsTheErrorAndKeepsTheMark) {
     dialogs_.fileAnswers = {std::nullopt};
     Button(*form_, "SaveB")->click();
     EXPECT_EQ(dialogs_.Requests(Kind::Save).at(1).folder, places_.homeFolder);
+}
+
+// A named pipe without a reader would block the window in open(): it is refused at once.
+TEST_F(ResultButtonsTest, SaveOntoANamedPipeIsRefusedWithoutWaiting) {
+    Convert("Kept.");
+    const QString pipe = Path("pipe.html");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    dialogs_.fileAnswers = {pipe};
+    dialogs_.questionAnswers = {true};
+    Button(*form_, "SaveB")->click();
+    EXPECT_EQ(dialogs_.Texts(Kind::Error), QStringList{"Cannot create file " + pipe});
+    EXPECT_TRUE(OutputModified(*form_));
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_TRUE(QFileInfo::exists(pipe));
 }
 
 // --- Copy Result -------------------------------------------------------------------------------
