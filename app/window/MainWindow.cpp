@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "ColMemo/ColMemo.h"
+#include "app/window/AccessibleNames.h"
 #include "app/window/BusyCursor.h"
 #include "app/window/Dialogs.h"
 #include "app/window/FileKinds.h"
@@ -46,6 +47,7 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, Places places, const QStringList&
                QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), shell_(shell), places_(std::move(places)) {
     BuildControls();
+    NameControlsForAssistiveTools(*this);
     ConnectHandlers();
     FormCreate(parameters);
 }
