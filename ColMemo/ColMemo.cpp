@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTextLayout>
 
+#include "ColMemo/LongLineLayouts.h"
 #include "ColMemo/QtKeyCanvas.h"
 
 namespace colmemo {
@@ -38,6 +40,7 @@ bool NoModifier(Qt::KeyboardModifiers modifiers) {
 TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     viewport()->setMouseTracking(true);  // the hand cursor follows the mouse over hot spots
+    KeepLongLayouts(*this);
     WatchDocument();
     connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::TextChanged);
 }
@@ -62,6 +65,19 @@ void TColorMemo::setDocument(QTextDocument* Document) {
 }
 
 TColorMemo::~TColorMemo() = default;
+
+// Qt's box of a block walks all its rows, and its bottom is its last row's: a line of megabytes
+// has 100,000 rows, and a paint asks for the pitch of every block on screen.
+qreal TColorMemo::BlockPitch(const QTextBlock& Block) const {
+    constexpr int kManyRows = 64;
+    const QTextLayout* layout = Block.layout();
+    if (layout == nullptr || layout->lineCount() < kManyRows || !Block.isVisible()) {
+        return blockBoundingRect(Block).height();
+    }
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const qreal margin = Block.next().isValid() ? 0 : document()->documentMargin();
+    return last.y() + last.height() + margin;
+}
 
 MemoLook TColorMemo::Look() const {
     const QPalette& colours = palette();

@@ -71,8 +71,8 @@ public:
     QTextBlock TopBlock() const { return firstVisibleBlock(); }
     // Where TopBlock's layout starts, in viewport coordinates.
     QPointF TopBlockOrigin() const { return contentOffset(); }
-    // A laid-out block's box; its height is the block's pitch on screen.
-    QRectF BlockBounds(const QTextBlock& Block) const { return blockBoundingRect(Block); }
+    // A laid-out block's height on screen, its pitch.
+    qreal BlockPitch(const QTextBlock& Block) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

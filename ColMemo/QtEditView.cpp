@@ -26,13 +26,47 @@ int TextLengthOf(const QTextBlock& Block) {
     return Block.length() - 1;
 }
 
+// At most Count characters of a block's text from Index: a paint reads the rows shown, and a
+// block's whole text would be a copy of megabytes for a long line.
+QString TextOf(const QTextBlock& Block, int Index, int Count) {
+    const int from = std::min(Index, TextLengthOf(Block));
+    const int to = from + std::min(Count, TextLengthOf(Block) - from);
+    if (to <= from) {
+        return {};
+    }
+    QTextCursor cursor(Block);
+    cursor.setPosition(Block.position() + from);
+    cursor.setPosition(Block.position() + to, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
 // The row of a laid-out block that holds Index; a block Qt has not laid out is one row.
 QTextLine RowAt(const QTextBlock& Block, int Index) {
     const QTextLayout* layout = Block.layout();
     if (layout == nullptr || layout->lineCount() == 0) {
         return {};
     }
-    return layout->lineForTextPosition(std::clamp(Index, 0, TextLengthOf(Block)));
+    return layout->lineAt(RowOfIndex(*layout, std::clamp(Index, 0, TextLengthOf(Block))));
+}
+
+// The first row of a layout placed at Top whose middle is at or below the view's top edge, or
+// -1; rows are searched, not walked, since a line of megabytes has 100,000 of them.
+int FirstRowShown(const QTextLayout& Layout, qreal Top) {
+    const auto shown = [&](int row) {
+        const QTextLine line = Layout.lineAt(row);
+        return Top + line.y() + line.height() / 2 >= 0;
+    };
+    int low = 0;
+    int high = Layout.lineCount();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (shown(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low < Layout.lineCount() ? low : -1;
 }
 
 std::int32_t Round(qreal value) {
@@ -40,6 +74,22 @@ std::int32_t Round(qreal value) {
 }
 
 }  // namespace
+
+// QTextLayout::lineForTextPosition walks the rows from the first, and the first paint after
+// dropping its shaped text shapes the whole block again; a line of megabytes has 100,000 rows.
+int RowOfIndex(const QTextLayout& Layout, int Index) {
+    int low = 0;
+    int high = Layout.lineCount() - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (Layout.lineAt(middle).textStart() <= Index) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
+}
 
 // A change of the text mid-paint makes the snapshot's positions wrong too.
 void QtEditView::Forget() {
@@ -72,7 +122,7 @@ void QtEditView::Refresh() {
         blocks_.push_back(block);
         starts_.push_back(start);
         firstLines_.push_back(line);
-        y += memo_.BlockBounds(block).height();
+        y += memo_.BlockPitch(block);
         start += block.length() + 1;
         line += block.lineCount();
     }
@@ -187,16 +237,13 @@ std::int32_t QtEditView::FirstVisibleLine() const {
     qreal top = memo_.TopBlockOrigin().y();
     for (; block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
-        for (int row = 0; layout != nullptr && row < layout->lineCount(); ++row) {
-            const QTextLine line = layout->lineAt(row);
-            if (top + line.y() + line.height() / 2 >= 0) {
-                return block.firstLineNumber() + row;
-            }
-        }
         if (layout == nullptr || layout->lineCount() == 0) {
             return block.firstLineNumber();
         }
-        top += memo_.BlockBounds(block).height();
+        if (const int row = FirstRowShown(*layout, top); row >= 0) {
+            return block.firstLineNumber() + row;
+        }
+        top += memo_.BlockPitch(block);
     }
     return std::max(memo_.document()->lineCount() - 1, 0);
 }
@@ -312,19 +359,21 @@ void QtEditView::CopyText(std::int32_t Pos, std::int32_t Count, char* Out) const
     int index = place.Index;
     char* const end = Out + Count;
     while (Out < end && block.isValid()) {
-        const QString text = block.text();
-        for (; index < text.size() && Out < end; ++index) {
-            *Out++ = SystemByte(text.at(index).unicode());
+        const QString text = TextOf(block, index, static_cast<int>(end - Out));
+        for (const QChar character : text) {
+            *Out++ = SystemByte(character.unicode());
         }
+        index += static_cast<int>(text.size());
+        const int length = TextLengthOf(block);
         block = block.next();
         if (!block.isValid()) {
             break;
         }
         // The break is CR at the text's length and LF one after; a copy may start on either.
-        if (index <= text.size() && Out < end) {
+        if (index <= length && Out < end) {
             *Out++ = '\r';
         }
-        if (index <= text.size() + 1 && Out < end) {
+        if (index <= length + 1 && Out < end) {
             *Out++ = '\n';
         }
         index = 0;

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointF>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,9 @@
 namespace colmemo {
 
 class TColorMemo;
+
+// The row of a laid-out block's layout that holds the index within the block's text.
+int RowOfIndex(const QTextLayout& Layout, int Index);
 
 class QtEditView final : public EditView {
 public:

@@ -113,7 +113,8 @@ void QtKeyCanvas::DrawMemoText(TPoint, std::int32_t Pos, std::string_view Text) 
     const QPalette& palette = memo_.palette();
     const QColor pen = Pen();
     const QFontMetricsF metrics(memo_.font());
-    for (int row = 0; row < layout->lineCount(); ++row) {
+    const int lastRow = RowOfIndex(*layout, to - 1);
+    for (int row = RowOfIndex(*layout, from); row <= lastRow; ++row) {
         const QTextLine line = layout->lineAt(row);
         const int rowEnd = line.textStart() + line.textLength();
         const int start = std::max(from, line.textStart());
@@ -131,9 +132,7 @@ void QtKeyCanvas::DrawMemoText(TPoint, std::int32_t Pos, std::string_view Text) 
         const int before = std::max(line.textStart(), start - kNeighbours);
         const int after = std::min(rowEnd, stop + kNeighbours);
         for (const auto& [first, last] : {std::pair{before, start}, std::pair{stop, after}}) {
-            for (const QGlyphRun& run : layout->glyphRuns(first, last - first)) {
-                painter_.drawGlyphRun(origin, run);
-            }
+            DrawGlyphs(line, origin, first, last);
         }
         painter_.restore();
         if (underline_) {
@@ -144,8 +143,17 @@ void QtKeyCanvas::DrawMemoText(TPoint, std::int32_t Pos, std::string_view Text) 
         }
     }
     painter_.setPen(pen);
-    for (const QGlyphRun& run : layout->glyphRuns(from, to - from)) {
-        painter_.drawGlyphRun(origin, run);
+    for (int row = RowOfIndex(*layout, from); row <= lastRow; ++row) {
+        DrawGlyphs(layout->lineAt(row), origin, from, to);
+    }
+}
+
+// The row's own glyphs of [From, To): the layout's glyphRuns would walk every row before it.
+void QtKeyCanvas::DrawGlyphs(const QTextLine& Row, QPointF Origin, int From, int To) {
+    if (To > From) {
+        for (const QGlyphRun& run : Row.glyphRuns(From, To - From)) {
+            painter_.drawGlyphRun(Origin, run);
+        }
     }
 }
 

@@ -48,6 +48,7 @@ public:
     QPainter& Painter() { return painter_; }
 
 private:
+    void DrawGlyphs(const QTextLine& Row, QPointF Origin, int From, int To);
     QColor Pen() const;
     QFont Font() const;
 

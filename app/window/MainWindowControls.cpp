@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ColMemo/ColMemo.h"
+#include "ColMemo/LongLineLayouts.h"
 #include "ColMemo/core/ResultPaneRules.h"
 #include "app/window/Dialogs.h"
 #include "app/window/FindReplace.h"
@@ -39,6 +40,7 @@ void TForm1::BuildControls() {
     input->setToolTip("Write or Paste Text, or Drop Text File Here");
     input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     input->setTabChangesFocus(true);
+    colmemo::KeepLongLayouts(*input);
 
     output = new colmemo::TColorMemo;
     output->setObjectName("output");

@@ -1,0 +1,65 @@
+// A line of tens of thousands of characters: the panes keep its layout, so that the caret's blink
+// does not shape it again, and the colours are drawn on the rows shown deep inside it.
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include "ColMemo/LongLineLayouts.h"
+#include "tests/colmemo/ShownMemo.h"
+
+namespace colmemo::memotest {
+namespace {
+
+// A tag, then words, repeated past the length of a block whose layout is kept.
+QString LongLine() {
+    QString line;
+    while (line.size() < 3 * kLongBlockLength) {
+        line += "<b>bold</b> and plain words here ";
+    }
+    return line;
+}
+
+bool KeepsLayout(const QPlainTextEdit& pane, int blockNumber) {
+    return pane.document()->findBlockByNumber(blockNumber).layout()->cacheEnabled();
+}
+
+TEST(LongLineTest, ShownLongBlocksKeepTheirLayoutShortOnesDoNot) {
+    const QString text = "short\n" + LongLine() + "\nshort";
+    auto memo = ResultPane(text);
+    Shown<QPlainTextEdit> plain(text);
+    KeepLongLayouts(*plain.edit);
+    plain.edit->viewport()->repaint();
+    for (const QPlainTextEdit* pane : {static_cast<QPlainTextEdit*>(memo->edit), plain.edit}) {
+        EXPECT_FALSE(KeepsLayout(*pane, 0));
+        EXPECT_TRUE(KeepsLayout(*pane, 1));
+    }
+}
+
+// The pitch of a block of many rows is worked out from its last row; Qt's box walks them all.
+TEST(LongLineTest, PitchOfALongBlockIsQtsHeightOfItsBox) {
+    for (const QString& text : {LongLine(), "short\n" + LongLine() + "\nshort"}) {
+        auto memo = ResultPane(text);
+        const QTextBlock block = memo->edit->document()->findBlock(text.indexOf("<b>"));
+        const QRectF box = memo->edit->document()->documentLayout()->blockBoundingRect(block);
+        ASSERT_GT(block.layout()->lineCount(), 100);
+        EXPECT_EQ(memo->edit->BlockPitch(block), box.height());
+    }
+}
+
+TEST(LongLineTest, ColoursAreDrawnOnTheRowsShownDeepInTheLine) {
+    auto memo = ResultPane(LongLine());
+    QScrollBar* bar = memo->edit->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    memo->Settle();
+    const QTextCursor top = memo->edit->cursorForPosition(QPoint(0, 0));
+    QTextCursor tag = memo->edit->document()->find("<b>", top.position() + 200);
+    ASSERT_FALSE(tag.isNull());
+    const int at = tag.selectionStart();
+    const QImage pixels = memo->Pixels();
+    EXPECT_EQ(InkOf(pixels, memo->Box(at, 3)), Ink::Red);
+    EXPECT_EQ(InkOf(pixels, memo->Box(at + 3, 4)), Ink::Black);
+}
+
+}  // namespace
+}  // namespace colmemo::memotest
