@@ -3,7 +3,9 @@
 // own, so that its peak memory is its own; the table at the end holds the figures of one run.
 //
 // Goals: first show at most 0.3 s; longest stall at most 100 ms; page built at most 1.2 times
-// the plain editors' time; peak at most the plain editors' peak.
+// the plain editors' time; peak at most the plain editors' peak. The texts of one long line then
+// rest with the caret in the page's longest line, and take typed keys: at rest under 1 % of a
+// core; a key at most 30 ms of CPU time in a 2 MB line and 100 ms in a 20 MB line.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,16 +14,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "app/window/Dialogs.h"
@@ -35,11 +42,20 @@ namespace {
 
 using namespace scribolt;
 
+// A page shown at rest and typed into: CPU time, not wall time, so that other work on the machine
+// does not count.
+struct RestFigures {
+    double idlePercent = 0;  // of one core over kRestSeconds, the caret blinking
+    double keyMs = 0;        // CPU time a typed key costs, averaged
+    double worstKeyMs = 0;
+};
+
 struct Figures {
     double firstShow = 0;   // seconds from the start of the case
     double longestGap = 0;  // seconds between two ticks of a 10 ms timer
     double pageBuilt = 0;   // seconds from the start of the case
     long peakKilobytes = 0;
+    RestFigures rest;  // only where keys are typed
 };
 
 // Watches the event loop: the longest wait between the ticks of a 10 ms timer.
@@ -53,6 +69,8 @@ public:
         timer_.start();
     }
     double Longest() const { return double(longest_) / 1000; }
+    // The ticks would count in the figures of a rest.
+    void Stop() { timer_.stop(); }
 
 private:
     QTimer timer_;
@@ -89,7 +107,51 @@ public:
     void Open(const QUrl&, QObject*, std::function<void()>) override {}
 };
 
-Figures RunWindow(const QString& path, const QString& folder) {
+constexpr int kRestSeconds = 5;
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void RunEventLoopFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The caret goes to the middle of the pane's longest line, the pane takes the focus, and after
+// a second of settling the pane rests, then takes typed keys, each with its repaint.
+RestFigures RestAndType(QPlainTextEdit& pane, int keys) {
+    QTextBlock longest = pane.document()->firstBlock();
+    for (QTextBlock block = longest; block.isValid(); block = block.next()) {
+        longest = block.length() > longest.length() ? block : longest;
+    }
+    QTextCursor caret(longest);
+    caret.setPosition(longest.position() + longest.length() / 2);
+    pane.setTextCursor(caret);
+    pane.setFocus();
+    RunEventLoopFor(1000);
+    RestFigures figures;
+    const double restStart = CpuSeconds();
+    RunEventLoopFor(kRestSeconds * 1000);
+    figures.idlePercent = (CpuSeconds() - restStart) * 100 / kRestSeconds;
+    const double typingStart = CpuSeconds();
+    for (int key = 0; key < keys; ++key) {
+        const double keyStart = CpuSeconds();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QCoreApplication::sendEvent(&pane, &press);
+        QCoreApplication::sendEvent(&pane, &release);
+        QCoreApplication::processEvents();  // the repaint the key asked for
+        figures.worstKeyMs = std::max(figures.worstKeyMs, (CpuSeconds() - keyStart) * 1000);
+    }
+    figures.keyMs = (CpuSeconds() - typingStart) * 1000 / keys;
+    return figures;
+}
+
+Figures RunWindow(const QString& path, const QString& folder, int keys) {
     QElapsedTimer clock;
     clock.start();
     BenchDialogs dialogs;
@@ -101,7 +163,7 @@ Figures RunWindow(const QString& path, const QString& folder) {
     QCoreApplication::processEvents();
     Figures figures;
     figures.firstShow = double(clock.elapsed()) / 1000;
-    const StallMeter stalls;
+    StallMeter stalls;
     while (!dialogs.informed) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
@@ -109,12 +171,16 @@ Figures RunWindow(const QString& path, const QString& folder) {
     figures.pageBuilt = double(clock.elapsed()) / 1000;
     figures.longestGap = stalls.Longest();
     figures.peakKilobytes = PeakKilobytes();
+    stalls.Stop();
+    if (keys > 0) {
+        figures.rest = RestAndType(*form.findChild<QPlainTextEdit*>("output"), keys);
+    }
     return figures;
 }
 
 // The platform's floor: the text and its page in two plain editors, shown and laid out to the
 // end, on the event loop.
-Figures RunPlainEditors(const QString& path) {
+Figures RunPlainEditors(const QString& path, int keys) {
     QElapsedTimer clock;
     clock.start();
     QWidget window;
@@ -128,7 +194,7 @@ Figures RunPlainEditors(const QString& path) {
     QCoreApplication::processEvents();
     Figures figures;
     figures.firstShow = double(clock.elapsed()) / 1000;
-    const StallMeter stalls;
+    StallMeter stalls;
     {
         const std::string source = LoadTextFile(LocalPath(path));
         text->setPlainText(PaneTextOf(source));
@@ -142,6 +208,10 @@ Figures RunPlainEditors(const QString& path) {
     QCoreApplication::processEvents();
     figures.longestGap = stalls.Longest();
     figures.peakKilobytes = PeakKilobytes();
+    stalls.Stop();
+    if (keys > 0) {
+        figures.rest = RestAndType(*page, keys);
+    }
     return figures;
 }
 
@@ -165,19 +235,22 @@ std::string Prose(std::size_t bytes) {
 struct Case {
     const char* name;
     std::string (*make)();
+    int keys = 0;  // keys typed into the page after a rest; none, no rest either
 };
+
+std::string OneLine(std::size_t bytes) {
+    std::string text = Prose(bytes);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
 
 const Case kCases[] = {
     // Below the size that goes to the worker: what most texts are.
     {"5 KB prose", [] { return Prose(5 << 10); }},
     {"20 MB prose", [] { return Prose(20 << 20); }},
     {"50 MB prose", [] { return Prose(50 << 20); }},
-    {"20 MB one line",
-     [] {
-         std::string text = Prose(20 << 20);
-         std::replace(text.begin(), text.end(), '\n', ' ');
-         return text;
-     }},
+    {"2 MB one line", [] { return OneLine(2 << 20); }, 10},
+    {"20 MB one line", [] { return OneLine(20 << 20); }, 3},
     {"5 MB binary",
      [] {
          std::string bytes(5 << 20, '\0');
@@ -199,7 +272,8 @@ const Case kCases[] = {
 };
 
 // Runs one case in a child process and reads its figures back through a pipe.
-Figures InChild(const char* self, const QString& path, const QString& folder, bool window) {
+Figures InChild(const char* self, const QString& path, const QString& folder, bool window,
+                int keys) {
     int channel[2];
     if (pipe(channel) != 0) {
         return {};
@@ -210,15 +284,17 @@ Figures InChild(const char* self, const QString& path, const QString& folder, bo
         dup2(channel[1], 3);
         const QByteArray file = QFile::encodeName(path);
         const QByteArray where = QFile::encodeName(folder);
+        const std::string typed = std::to_string(keys);
         execl(self, self, window ? "--window" : "--plain", file.constData(), where.constData(),
-              static_cast<char*>(nullptr));
+              typed.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(channel[1]);
     Figures figures;
     FILE* in = fdopen(channel[0], "r");
-    if (std::fscanf(in, "%lf %lf %lf %ld", &figures.firstShow, &figures.longestGap,
-                    &figures.pageBuilt, &figures.peakKilobytes) != 4) {
+    if (std::fscanf(in, "%lf %lf %lf %ld %lf %lf %lf", &figures.firstShow, &figures.longestGap,
+                    &figures.pageBuilt, &figures.peakKilobytes, &figures.rest.idlePercent,
+                    &figures.rest.keyMs, &figures.rest.worstKeyMs) != 7) {
         std::fprintf(stderr, "the child gave no figures\n");
     }
     fclose(in);
@@ -226,16 +302,28 @@ Figures InChild(const char* self, const QString& path, const QString& folder, bo
     return figures;
 }
 
+// The page at rest and typed into, the window beside the plain editor.
+void PrintRest(const char* name, const RestFigures& window, const RestFigures& plain) {
+    for (const auto& [who, rest] : {std::pair{"window", window}, std::pair{"plain", plain}}) {
+        std::printf(
+            "%-16s | %-6s | at rest %5.1f %% of a core (goal < 1) | a key %6.0f ms, "
+            "worst %6.0f ms (goal <= 30 at 2 MB, <= 100 at 20 MB)\n",
+            name, who, rest.idlePercent, rest.keyMs, rest.worstKeyMs);
+    }
+}
+
 int RunCase(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const bool window = std::string(argv[1]) == "--window";
-    const Figures figures = window
-                                ? RunWindow(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]))
-                                : RunPlainEditors(QFile::decodeName(argv[2]));
+    const QString path = QFile::decodeName(argv[2]);
+    const int keys = std::atoi(argv[4]);
+    const Figures figures =
+        window ? RunWindow(path, QFile::decodeName(argv[3]), keys) : RunPlainEditors(path, keys);
     FILE* out = fdopen(3, "w");
-    std::fprintf(out, "%f %f %f %ld\n", figures.firstShow, figures.longestGap, figures.pageBuilt,
-                 figures.peakKilobytes);
+    std::fprintf(out, "%f %f %f %ld %f %f %f\n", figures.firstShow, figures.longestGap,
+                 figures.pageBuilt, figures.peakKilobytes, figures.rest.idlePercent,
+                 figures.rest.keyMs, figures.rest.worstKeyMs);
     fclose(out);
     return 0;
 }
@@ -243,7 +331,7 @@ int RunCase(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4) {
+    if (argc == 5) {
         return RunCase(argc, argv);
     }
     // An argument picks the cases whose name holds it.
@@ -265,8 +353,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        const Figures window = InChild(argv[0], path, folder.path(), true);
-        const Figures plain = InChild(argv[0], path, folder.path(), false);
+        const Figures window = InChild(argv[0], path, folder.path(), true, each.keys);
+        const Figures plain = InChild(argv[0], path, folder.path(), false, each.keys);
         for (const auto& [who, figures] :
              {std::pair{"window", window}, std::pair{"plain", plain}}) {
             std::printf("%-16s | %-6s | %8.2f s | %10.0f ms | %8.2f s | %8.0f\n", each.name, who,
@@ -276,6 +364,9 @@ int main(int argc, char** argv) {
         std::printf("%-16s | ratios | page built %.2f (goal <= 1.2), peak %.2f (goal <= 1)\n",
                     each.name, window.pageBuilt / plain.pageBuilt,
                     double(window.peakKilobytes) / double(plain.peakKilobytes));
+        if (each.keys > 0) {
+            PrintRest(each.name, window.rest, plain.rest);
+        }
         std::fflush(stdout);
     }
     return 0;
