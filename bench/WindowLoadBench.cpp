@@ -53,6 +53,8 @@ struct RestFigures {
 struct Figures {
     double firstShow = 0;   // seconds from the start of the case
     double longestGap = 0;  // seconds between two ticks of a 10 ms timer
+    int stallCount = 0;     // gaps over 100 ms, every one a user sits through
+    double stallSum = 0;    // seconds, all of them
     double pageBuilt = 0;   // seconds from the start of the case
     long peakKilobytes = 0;
     RestFigures rest;  // only where keys are typed
@@ -63,19 +65,30 @@ class StallMeter {
 public:
     StallMeter() {
         timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, since_.restart()); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(since_.restart()); });
         since_.start();
         timer_.start();
     }
     double Longest() const { return double(longest_) / 1000; }
+    int Count() const { return count_; }
+    double Sum() const { return double(sum_) / 1000; }
     // The ticks would count in the figures of a rest.
     void Stop() { timer_.stop(); }
 
 private:
     QTimer timer_;
     QElapsedTimer since_;
+    void Tick(qint64 gap) {
+        longest_ = std::max(longest_, gap);
+        if (gap > 100) {
+            ++count_;
+            sum_ += gap;
+        }
+    }
+
     qint64 longest_ = 0;
+    int count_ = 0;
+    qint64 sum_ = 0;
 };
 
 long PeakKilobytes() {
@@ -170,6 +183,8 @@ Figures RunWindow(const QString& path, const QString& folder, int keys) {
     QCoreApplication::processEvents();  // the first paint of the new page counts too
     figures.pageBuilt = double(clock.elapsed()) / 1000;
     figures.longestGap = stalls.Longest();
+    figures.stallCount = stalls.Count();
+    figures.stallSum = stalls.Sum();
     figures.peakKilobytes = PeakKilobytes();
     stalls.Stop();
     if (keys > 0) {
@@ -207,6 +222,8 @@ Figures RunPlainEditors(const QString& path, int keys) {
     figures.pageBuilt = double(clock.elapsed()) / 1000;
     QCoreApplication::processEvents();
     figures.longestGap = stalls.Longest();
+    figures.stallCount = stalls.Count();
+    figures.stallSum = stalls.Sum();
     figures.peakKilobytes = PeakKilobytes();
     stalls.Stop();
     if (keys > 0) {
@@ -292,9 +309,10 @@ Figures InChild(const char* self, const QString& path, const QString& folder, bo
     close(channel[1]);
     Figures figures;
     FILE* in = fdopen(channel[0], "r");
-    if (std::fscanf(in, "%lf %lf %lf %ld %lf %lf %lf", &figures.firstShow, &figures.longestGap,
-                    &figures.pageBuilt, &figures.peakKilobytes, &figures.rest.idlePercent,
-                    &figures.rest.keyMs, &figures.rest.worstKeyMs) != 7) {
+    if (std::fscanf(in, "%lf %lf %lf %ld %lf %lf %lf %d %lf", &figures.firstShow,
+                    &figures.longestGap, &figures.pageBuilt, &figures.peakKilobytes,
+                    &figures.rest.idlePercent, &figures.rest.keyMs, &figures.rest.worstKeyMs,
+                    &figures.stallCount, &figures.stallSum) != 9) {
         std::fprintf(stderr, "the child gave no figures\n");
     }
     fclose(in);
@@ -321,9 +339,9 @@ int RunCase(int argc, char** argv) {
     const Figures figures =
         window ? RunWindow(path, QFile::decodeName(argv[3]), keys) : RunPlainEditors(path, keys);
     FILE* out = fdopen(3, "w");
-    std::fprintf(out, "%f %f %f %ld %f %f %f\n", figures.firstShow, figures.longestGap,
+    std::fprintf(out, "%f %f %f %ld %f %f %f %d %f\n", figures.firstShow, figures.longestGap,
                  figures.pageBuilt, figures.peakKilobytes, figures.rest.idlePercent,
-                 figures.rest.keyMs, figures.rest.worstKeyMs);
+                 figures.rest.keyMs, figures.rest.worstKeyMs, figures.stallCount, figures.stallSum);
     fclose(out);
     return 0;
 }
@@ -337,8 +355,8 @@ int main(int argc, char** argv) {
     // An argument picks the cases whose name holds it.
     const std::string only = argc > 1 ? argv[1] : "";
     QTemporaryDir folder;
-    std::printf("%-16s | %-6s | %10s | %12s | %10s | %8s\n", "text", "who", "first show",
-                "longest stall", "page built", "peak MB");
+    std::printf("%-16s | %-6s | %10s | %12s | %16s | %10s | %8s\n", "text", "who", "first show",
+                "longest stall", "stalls > 100 ms", "page built", "peak MB");
     for (const Case& each : kCases) {
         if (std::string(each.name).find(only) == std::string::npos) {
             continue;
@@ -357,8 +375,9 @@ int main(int argc, char** argv) {
         const Figures plain = InChild(argv[0], path, folder.path(), false, each.keys);
         for (const auto& [who, figures] :
              {std::pair{"window", window}, std::pair{"plain", plain}}) {
-            std::printf("%-16s | %-6s | %8.2f s | %10.0f ms | %8.2f s | %8.0f\n", each.name, who,
-                        figures.firstShow, figures.longestGap * 1000, figures.pageBuilt,
+            std::printf("%-16s | %-6s | %8.2f s | %10.0f ms | %3d, %7.2f s | %8.2f s | %8.0f\n",
+                        each.name, who, figures.firstShow, figures.longestGap * 1000,
+                        figures.stallCount, figures.stallSum, figures.pageBuilt,
                         double(figures.peakKilobytes) / 1024);
         }
         std::printf("%-16s | ratios | page built %.2f (goal <= 1.2), peak %.2f (goal <= 1)\n",
