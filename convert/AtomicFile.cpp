@@ -311,12 +311,12 @@ void AtomicFileWriter::OpenDirectly() {
     }
 }
 
-// A new target's file is created with 0666, so that the kernel applies the umask (and any
-// default ACL) as for every new file; the process umask is never read or changed. A replaced
-// target's file starts private and gets its rights later.
+// A new target's file is created with 0666 (unless the options say less), so that the kernel
+// applies the umask (and any default ACL) as for every new file; the process umask is never read
+// or changed. A replaced target's file starts private and gets its rights later.
 void AtomicFileWriter::OpenTemporary(bool replacing) {
     replacing_ = true;
-    const mode_t mode = replacing ? 0600 : 0666;
+    const mode_t mode = replacing ? 0600 : options_.newFileMode;
     if (!options_.namedTemporary) {
         fd_ = ::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         unnamed_ = fd_ >= 0;

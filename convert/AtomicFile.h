@@ -35,6 +35,8 @@ struct SaveOptions {
     // The window's saves: a device or named pipe is refused with "Cannot create file" instead of
     // being opened, which could block until a reader comes.
     bool neverBlock = false;
+    // The rights a new file is made with, before the umask; a replaced file keeps its own.
+    mode_t newFileMode = 0666;
     // Files the save must never replace (the inputs of a conversion), checked when it starts and
     // again just before the new file takes the target's place.
     const std::set<FileIdentity>* keepIntact = nullptr;

@@ -22,7 +22,9 @@ void WritePreviewFile(const QString& path, std::string_view bytes) {
         (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())) {
         throw FileError::CannotCreate(localPath);
     }
-    WriteFileAtomically(localPath, bytes, SaveOptions::NeverBlocking());
+    SaveOptions options = SaveOptions::NeverBlocking();
+    options.newFileMode = 0600;  // the page may be private
+    WriteFileAtomically(localPath, bytes, options);
 }
 
 }  // namespace scribolt

@@ -207,6 +207,9 @@ TEST_F(ResultButtonsTest, PreviewWritesThePreviewFileAndOpensIt) {
     EXPECT_EQ(ReadFile(places_.previewFile), OutputText(*form_));
     ASSERT_EQ(shell_.opened.size(), 1u);
     EXPECT_EQ(shell_.opened[0], QUrl::fromLocalFile(places_.previewFile));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(places_.previewFile).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u) << "the preview is the user's alone";
 
     Convert("Second.");
     Button(*form_, "Preview")->click();
