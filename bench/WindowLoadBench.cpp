@@ -169,8 +169,7 @@ Figures RunWindow(const QString& path, const QString& folder, int keys) {
     clock.start();
     BenchDialogs dialogs;
     NoShell shell;
-    Places places{folder + "/scribolt", folder + "/scribolt.ini", folder + "/temp.html",
-                  folder + "/"};
+    Places places{folder + "/scribolt", folder + "/scribolt.ini", folder + "/", folder + "/"};
     TForm1 form(dialogs, shell, places, {path});
     form.show();
     QCoreApplication::processEvents();

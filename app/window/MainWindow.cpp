@@ -28,6 +28,7 @@
 #include "app/window/PaneText.h"
 #include "app/window/Paths.h"
 #include "app/window/PreviewFile.h"
+#include "app/window/RecoveryCopy.h"
 #include "app/window/Settings.h"
 #include "app/window/Shell.h"
 #include "app/window/TagMenu.h"
@@ -45,10 +46,21 @@ bool IsNormalState(Qt::WindowStates states) {
 
 TForm1::TForm1(Dialogs& dialogs, Shell& shell, Places places, const QStringList& parameters,
                QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), shell_(shell), places_(std::move(places)) {
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      shell_(shell),
+      places_(std::move(places)),
+      preview_(std::make_unique<WindowPreview>(places_.previewFolder)) {
     BuildControls();
     NameControlsForAssistiveTools(*this);
     ConnectHandlers();
+    recovery_ = std::make_unique<RecoveryCopy>(
+        places_.recoveryFolder, *input, *output,
+        [this](RecoveredPage& page) {
+            page.pageFile = pageFile_;
+            page.format = pageFormat_;
+        },
+        [this] { return longWork_->Busy(); });
     FormCreate(parameters);
 }
 
@@ -146,7 +158,38 @@ void TForm1::closeEvent(QCloseEvent* event) {
     longWork_->Cancel();
     bool closes = false;
     Guard([this, &closes] { closes = FormClose(); });
+    if (closes) {
+        recovery_->Discard();  // saved, or the user chose not to save it
+    }
     event->setAccepted(closes);
+}
+
+void TForm1::Recover(std::shared_ptr<RecoverySlot> slot) {
+    Guard([this, &slot] {
+        const RecoveredPage heading = slot->ReadHeading();
+        StartJob(RecoverTask(slot), [this, slot, heading](PaneJob::Outcome&) {
+            PageLoaded(heading.pageFile, heading.format);
+            if (!heading.pageFile.isEmpty()) {
+                FileOpened(heading.pageFile);
+                proposedSaveName_ = heading.pageFile;
+            }
+            recovery_->Adopt(slot);
+        });
+    });
+}
+
+void TForm1::KeepPageNow() {
+    if (!longWork_->Busy()) {
+        recovery_->KeepNow();
+    }
+}
+
+void TForm1::EndWithoutAsking() {
+    activationWaits_ = false;
+    longWork_->Cancel();
+    recovery_->KeepNow();
+    recovery_->Seal();
+    preview_->Remove();
 }
 
 // False when the window stays open: the user cancelled at the exit prompt or in its save dialog,
@@ -155,9 +198,7 @@ bool TForm1::FormClose() {
     if (output->document()->isModified() && !SaveBeforeExit()) {
         return false;
     }
-    if (QFile::exists(places_.previewFile)) {
-        QFile::remove(places_.previewFile);
-    }
+    preview_->Remove();
     // A minimised or maximised window keeps the place and size of an earlier close. Settings
     // that cannot be written are reported, but must not keep the user from leaving.
     if (IsNormalState(windowState())) {
@@ -347,8 +388,8 @@ void TForm1::bCopyClick() {
 
 // The browser starts on its own; a failure to start it is reported when it is known.
 void TForm1::PreviewClick() {
-    WritePreviewFile(places_.previewFile, PaneFileBytes(*output, pageFormat_));
-    shell_.Open(QUrl::fromLocalFile(places_.previewFile), this, [this] { PreviewFailed(); });
+    const QString file = preview_->Write(PaneFileBytes(*output, pageFormat_));
+    shell_.Open(QUrl::fromLocalFile(file), this, [this] { PreviewFailed(); });
 }
 
 void TForm1::PreviewFailed() {

@@ -29,6 +29,9 @@ namespace scribolt {
 class Dialogs;
 class Shell;
 class FindReplace;
+class WindowPreview;
+class RecoveryCopy;
+class RecoverySlot;
 
 // The main window: the source pane `input`, the result pane `output` and the button bar `Panel1`.
 // Controls carry their design names as object names. Every handler runs inside Guard, so a failed
@@ -42,6 +45,14 @@ public:
     TForm1(Dialogs& dialogs, Shell& shell, Places places, const QStringList& parameters,
            QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The recovery copy of an unsaved page (RecoveryCopy). Recover puts a copy a window left
+    // into the panes, marked modified, and keeps it as this window's copy; KeepPageNow writes
+    // the copy at once (the desktop logs out); EndWithoutAsking keeps the page and removes the
+    // preview, for a signal that ends the program.
+    void Recover(std::shared_ptr<RecoverySlot> slot);
+    void KeepPageNow();
+    void EndWithoutAsking();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -112,6 +123,7 @@ private:
     Dialogs& dialogs_;
     Shell& shell_;
     const Places places_;
+    const std::unique_ptr<WindowPreview> preview_;
 
     QPlainTextEdit* input = nullptr;
     QSplitter* Splitter1 = nullptr;
@@ -125,6 +137,7 @@ private:
     QLabel* Label1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     std::unique_ptr<FindReplace> findReplace_;  // owns the dialog Repl1
+    std::unique_ptr<RecoveryCopy> recovery_;
     // Made at the first Print, so that starting the window never waits for the print system;
     // then it keeps the printer and settings the user chose for the next Print.
     std::unique_ptr<QPrinter> printer_;

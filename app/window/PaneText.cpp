@@ -74,6 +74,9 @@ QString PaneTextOf(std::string_view windows1252Text) {
 
 std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& progress) {
     const std::string local = LocalPath(path);
+    if (MayNameAnotherFile(path)) {
+        throw FileError::CannotOpen(local);
+    }
     const FileDescriptor file = OpenToRead(local);
     const std::optional<qint64> size = RegularSize(file);
     if (!size) {

@@ -8,6 +8,10 @@ std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+bool MayNameAnotherFile(const QString& path) {
+    return path.contains(QChar::ReplacementCharacter);
+}
+
 QString ExtensionOf(const QString& path) {
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot < 0 || path.indexOf(u'/', dot) >= 0) {

@@ -8,6 +8,11 @@ namespace scribolt {
 // A path as the bytes the file system takes.
 std::string LocalPath(const QString& path);
 
+// True when a name may not carry the bytes it was given as: Qt puts U+FFFD for every byte of a
+// name that is not UTF-8, so such a name can be another file's. Opening refuses it rather than
+// open that other file; a name truly spelt with U+FFFD is refused as well.
+bool MayNameAnotherFile(const QString& path);
+
 // The part from the last "." on, provided no "/" follows it, in lower case; empty when none.
 QString ExtensionOf(const QString& path);
 

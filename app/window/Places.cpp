@@ -9,6 +9,7 @@
 
 #include "app/window/FileKinds.h"
 #include "app/window/PaneText.h"
+#include "app/window/RecoveryFile.h"
 
 namespace scribolt {
 
@@ -34,10 +35,11 @@ Places ChoosePlaces(const QString& programPath) {
     Places places;
     places.programPath = programPath;
     places.homeFolder = QDir::homePath() + u'/';
+    places.recoveryFolder = DefaultRecoveryFolder();
     const QString programFolder = FolderOf(programPath);
     if (IsPrivateFolder(programFolder) && !IsInstalledProgramFolder(programFolder)) {
         places.settingsFile = programFolder + "scribolt.ini";
-        places.previewFile = programFolder + "temp.html";
+        places.previewFolder = programFolder;
         return places;
     }
     places.settingsFile =
@@ -48,7 +50,7 @@ Places ChoosePlaces(const QString& programPath) {
     previewFolder = previewFolder.isEmpty()
                         ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                         : previewFolder;
-    places.previewFile = previewFolder + "/scribolt/temp.html";
+    places.previewFolder = previewFolder + "/scribolt/";
     return places;
 }
 

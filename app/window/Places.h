@@ -8,8 +8,11 @@ namespace scribolt {
 struct Places {
     QString programPath;   // the program file's full path, shown in the caption
     QString settingsFile;  // "scribolt.ini"
-    QString previewFile;   // "temp.html", overwritten by every preview
-    QString homeFolder;    // where both file dialogs start by default, ending in "/"
+    // Where each window makes a folder of its own for its preview file "temp.html"; ends in "/".
+    QString previewFolder;
+    QString homeFolder;  // where both file dialogs start by default, ending in "/"
+    // Where the recovery copies of unsaved pages are kept (RecoveryFile.h); empty for nowhere.
+    QString recoveryFolder;
 };
 
 // True for a folder the user owns and may write, and that neither its group nor others may write:
@@ -19,7 +22,7 @@ bool IsPrivateFolder(const QString& folder);
 // The settings and preview files live beside the program when its folder is private (a copy
 // built somewhere of the user's own). An installed program's folder (one with the window module
 // in ../lib/scribolt/), or one that others may write, is not, so the settings go to the user's
-// config folder and the preview file to a private per-user runtime folder: never a fixed name in a
+// config folder and the preview files to a private per-user runtime folder: never a fixed name in a
 // folder where another user could plant a link or a file of their own.
 Places ChoosePlaces(const QString& programPath);
 

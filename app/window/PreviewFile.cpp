@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <utility>
 
 #include "app/window/FileKinds.h"
 #include "app/window/PaneText.h"
@@ -25,6 +27,36 @@ void WritePreviewFile(const QString& path, std::string_view bytes) {
     SaveOptions options = SaveOptions::NeverBlocking();
     options.newFileMode = 0600;  // the page may be private
     WriteFileAtomically(localPath, bytes, options);
+}
+
+WindowPreview::WindowPreview(QString baseFolder) : baseFolder_(std::move(baseFolder)) {}
+
+WindowPreview::~WindowPreview() {
+    Remove();
+}
+
+QString WindowPreview::Write(std::string_view bytes) {
+    if (folder_.isEmpty()) {
+        QDir().mkpath(baseFolder_);
+        std::string pattern = LocalPath(baseFolder_ + "preview-XXXXXX");
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw FileError::CannotCreate(LocalPath(baseFolder_ + "temp.html"));
+        }
+        folder_ = QFile::decodeName(pattern.c_str()) + u'/';
+    }
+    const QString path = folder_ + "temp.html";
+    WritePreviewFile(path, bytes);
+    return path;
+}
+
+void WindowPreview::Remove() {
+    if (folder_.isEmpty()) {
+        return;
+    }
+    // Only our own name goes: whatever else someone put into the folder keeps it in place.
+    ::unlink(LocalPath(folder_ + "temp.html").c_str());
+    ::rmdir(LocalPath(folder_).c_str());
+    folder_.clear();
 }
 
 }  // namespace scribolt

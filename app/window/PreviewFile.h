@@ -11,4 +11,24 @@ namespace scribolt {
 // FileError "Cannot create file %s" and is left as it is, and nothing outside is written.
 void WritePreviewFile(const QString& path, std::string_view bytes);
 
+// One window's preview file "temp.html", in a folder of the window's own that the first preview
+// makes under `baseFolder` (made too when missing), so that two windows never overwrite or
+// remove each other's preview. The file and the folder go at Remove() and with the object.
+class WindowPreview {
+public:
+    explicit WindowPreview(QString baseFolder);
+    ~WindowPreview();
+    WindowPreview(const WindowPreview&) = delete;
+    WindowPreview& operator=(const WindowPreview&) = delete;
+
+    // Writes the preview as WritePreviewFile does and gives its path. Throws FileError
+    // "Cannot create file %s" when the window's folder cannot be made.
+    QString Write(std::string_view bytes);
+    void Remove();
+
+private:
+    QString baseFolder_;
+    QString folder_;  // empty until the first preview
+};
+
 }  // namespace scribolt

@@ -6,10 +6,11 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "app/window/MainWindow.h"
 #include "app/window/Places.h"
 #include "app/window/QtDialogs.h"
 #include "app/window/QtShell.h"
+#include "app/window/SignalWatcher.h"
+#include "app/window/WindowSet.h"
 
 // The icon lives in a static library; naming its resource here keeps the linker from dropping it.
 static void InitResources() {
@@ -48,12 +49,23 @@ int RunWindow(int argc, char** argv) {
     QApplication application(argc, argv);
     SetUpApplication();
 
+    // Made before the window, so that a signal from now on keeps the page rather than end it.
+    SignalWatcher signalWatcher;
+
     QtDialogs dialogs;
     QtShell shell;
     // QApplication has taken its own options (such as -platform) out of the arguments.
     const QStringList parameters = QApplication::arguments().mid(1);
-    TForm1 Form1(dialogs, shell, ChoosePlaces(QApplication::applicationFilePath()), parameters);
-    Form1.show();
+    WindowSet windows(dialogs, shell, ChoosePlaces(QApplication::applicationFilePath()));
+    windows.Open(parameters);
+    QObject::connect(&signalWatcher, &SignalWatcher::Arrived, &windows, &WindowSet::EndBySignal,
+                     Qt::QueuedConnection);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &windows,
+                     [&windows] { windows.KeepPagesNow(); });
+    // Once the window shows: recovered pages are offered over it.
+    QMetaObject::invokeMethod(
+        &windows, [&windows, &parameters] { windows.OfferRecovery(parameters.isEmpty()); },
+        Qt::QueuedConnection);
     return QApplication::exec();
 }
 

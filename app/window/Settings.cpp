@@ -50,6 +50,21 @@ void PlaceDefaultInside(Settings& settings, const QRect& screen) {
     settings.top = centredWhenCut(settings.top, settings.height, screen.top(), screen.height());
 }
 
+// QSettings keeps the first error it meets, so a file it could not parse would report every
+// later write as failed. A damaged file is emptied first (in place, so that a link to the user's
+// settings elsewhere stays one); the status then tells a failed write alone.
+void EmptyIfDamaged(const QString& file) {
+    bool damaged = false;
+    {
+        const QSettings ini(file, QSettings::IniFormat);
+        (void)ini.allKeys();  // parses every section
+        damaged = ini.status() == QSettings::FormatError;
+    }
+    if (damaged) {
+        QFile::resize(file, 0);
+    }
+}
+
 }  // namespace
 
 Settings FitToScreens(Settings settings, const QList<QRect>& screens, QSize least) {
@@ -97,6 +112,7 @@ Settings ReadSettings(const QString& file, const QString& defaultFolder) {
 }
 
 void WriteSettings(const QString& file, const Settings& settings) {
+    EmptyIfDamaged(file);
     QSettings ini(file, QSettings::IniFormat);
     ini.setValue("window/left", settings.left);
     ini.setValue("window/top", settings.top);

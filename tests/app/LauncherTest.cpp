@@ -81,14 +81,14 @@ TEST_F(LauncherTest, PreviewWarnsWhenTheLauncherFailsLater) {
     Show(form);
     Button(form, "Preview")->click();
     EXPECT_TRUE(dialogs_.Texts(Kind::Warning).isEmpty()) << "the click waited for the launcher";
-    EXPECT_EQ(ReadFile(places_.previewFile), MakeWebPage("Started.").page);
 
     EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs_.Texts(Kind::Warning).isEmpty(); }));
     EXPECT_EQ(dialogs_.Kinds(),
               (std::vector<Kind>{Kind::Information, Kind::Warning, Kind::Information}));
     EXPECT_EQ(dialogs_.Texts(Kind::Warning),
               QStringList{"Browser not Found.\nPreview Impossible."});
-    EXPECT_EQ(ReadFile(launcher + ".arg"), places_.previewFile.toStdString());
+    const std::string preview = ReadFile(launcher + ".arg");
+    EXPECT_EQ(ReadFile(QString::fromStdString(preview)), MakeWebPage("Started.").page);
 
     QFile::remove(launcher + ".arg");
     QTest::mouseClick(form.findChild<QWidget*>("Label1"), Qt::LeftButton);

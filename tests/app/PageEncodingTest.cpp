@@ -75,7 +75,7 @@ TEST_F(PageEncodingTest, OpenedPageIsShownAsItselfAndSavedByteForByte) {
 
         EXPECT_EQ(SaveResult(*form, QString(page.name) + "-saved.htm"), page.bytes);
         Button(*form, "Preview")->click();
-        EXPECT_EQ(ReadFile(places_.previewFile), page.bytes);
+        EXPECT_EQ(ReadFile(PreviewFile()), page.bytes);
         EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
     }
 }

@@ -61,40 +61,39 @@ TEST_F(PlacesTest, ProgramFolderIsUsedOnlyWhenNoOneElseCanWriteIt) {
         EXPECT_EQ(places.programPath, folder + "/scribolt");
         if (each.beside) {
             EXPECT_EQ(places.settingsFile, folder + "/scribolt.ini");
-            EXPECT_EQ(places.previewFile, folder + "/temp.html");
+            EXPECT_EQ(places.previewFolder, folder + "/");
         } else {
             EXPECT_EQ(places.settingsFile, perUserSettings);
-            EXPECT_FALSE(places.previewFile.startsWith(folder)) << places.previewFile.toStdString();
-            EXPECT_TRUE(places.previewFile.endsWith("/scribolt/temp.html"));
-            EXPECT_TRUE(IsPrivateFolder(FolderOf(places.previewFile).chopped(9)))
-                << places.previewFile.toStdString();
+            const std::string shown = places.previewFolder.toStdString();
+            EXPECT_FALSE(places.previewFolder.startsWith(folder)) << shown;
+            EXPECT_TRUE(places.previewFolder.endsWith("/scribolt/")) << shown;
+            EXPECT_TRUE(IsPrivateFolder(places.previewFolder.chopped(9))) << shown;
         }
     }
 }
 
-// Something planted under the preview file's name is refused and left as it was, and nothing
-// outside the preview folder is written.
+// Something planted under the preview file's name in the window's own folder, between two
+// previews, is refused and left as it was, and nothing outside the folder is written.
 class PlantedPreviewTest : public WindowTest {};
 
 TEST_F(PlantedPreviewTest, IsRefusedAndNothingOutsideIsWritten) {
     const std::string theirs = "someone else's file\n";
     ASSERT_TRUE(QDir().mkpath(Path("elsewhere")));
     const QString outside = WriteFile("elsewhere/theirs.html", theirs);
-    const QByteArray preview = QFile::encodeName(places_.previewFile);
+    QString preview;  // the window's preview file, known after its first preview
     struct Case {
         const char* name;
         std::function<void()> plant;
         bool needsRoot;
     };
     const Case cases[] = {
-        {"link to a file", [&] { QFile::link(outside, places_.previewFile); }, false},
-        {"dangling link", [&] { QFile::link(Path("elsewhere/new.html"), places_.previewFile); },
-         false},
-        {"named pipe", [&] { ::mkfifo(preview.constData(), 0666); }, false},
+        {"link to a file", [&] { QFile::link(outside, preview); }, false},
+        {"dangling link", [&] { QFile::link(Path("elsewhere/new.html"), preview); }, false},
+        {"named pipe", [&] { ::mkfifo(QFile::encodeName(preview).constData(), 0666); }, false},
         {"another user's file",
          [&] {
-             WriteFile("temp.html", theirs);
-             EXPECT_EQ(::chown(preview.constData(), kNobody, kNobody), 0);
+             QFile::copy(outside, preview);
+             EXPECT_EQ(::chown(QFile::encodeName(preview).constData(), kNobody, kNobody), 0);
          },
          true},
     };
@@ -104,26 +103,27 @@ TEST_F(PlantedPreviewTest, IsRefusedAndNothingOutsideIsWritten) {
             GTEST_LOG_(INFO) << "not root: cannot give a file to another user";
             continue;
         }
-        QFile::remove(places_.previewFile);
-        each.plant();
-        dialogs_.shown.clear();
-        shell_.opened.clear();
-        const QFileInfo before(places_.previewFile);
         auto form = Start();
         Pane(*form, "input")->setPlainText("Mine.");
         Button(*form, "Button1")->click();
         Button(*form, "Preview")->click();
+        preview = PreviewFile();
+        QFile::remove(preview);
+        each.plant();
+        dialogs_.shown.clear();
+        shell_.opened.clear();
+        const QFileInfo before(preview);
+        Button(*form, "Preview")->click();
 
-        EXPECT_EQ(dialogs_.Texts(Kind::Error),
-                  QStringList{"Cannot create file " + places_.previewFile});
+        EXPECT_EQ(dialogs_.Texts(Kind::Error), QStringList{"Cannot create file " + preview});
         EXPECT_TRUE(shell_.opened.empty());
         EXPECT_EQ(ReadFile(outside), theirs);
         EXPECT_FALSE(QFileInfo::exists(Path("elsewhere/new.html")));
-        const QFileInfo after(places_.previewFile);
+        const QFileInfo after(preview);
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
         EXPECT_EQ(after.ownerId(), before.ownerId());
         if (after.isFile() && !after.isSymLink()) {
-            EXPECT_EQ(ReadFile(places_.previewFile), theirs);
+            EXPECT_EQ(ReadFile(preview), theirs);
         }
     }
 }

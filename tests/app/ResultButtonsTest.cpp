@@ -204,26 +204,30 @@ TEST_F(ResultButtonsTest, CopyPutsTheWholeResultOnTheClipboardAndSelectsIt) {
 TEST_F(ResultButtonsTest, PreviewWritesThePreviewFileAndOpensIt) {
     Convert("First.");
     Button(*form_, "Preview")->click();
-    EXPECT_EQ(ReadFile(places_.previewFile), OutputText(*form_));
     ASSERT_EQ(shell_.opened.size(), 1u);
-    EXPECT_EQ(shell_.opened[0], QUrl::fromLocalFile(places_.previewFile));
+    const QString preview = PreviewFile();
+    EXPECT_TRUE(preview.startsWith(places_.previewFolder + "preview-")) << preview.toStdString();
+    EXPECT_TRUE(preview.endsWith("/temp.html")) << preview.toStdString();
+    EXPECT_EQ(ReadFile(preview), OutputText(*form_));
     struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(places_.previewFile).constData(), &info), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(preview).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u) << "the preview is the user's alone";
 
     Convert("Second.");
     Button(*form_, "Preview")->click();
-    EXPECT_EQ(ReadFile(places_.previewFile), MakeWebPage("Second.").page);
+    EXPECT_EQ(PreviewFile(), preview);
+    EXPECT_EQ(ReadFile(preview), MakeWebPage("Second.").page);
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(ResultButtonsTest, PreviewIntoAMissingPrivateFolderCreatesIt) {
-    places_.previewFile = Path("runtime/scribolt/temp.html");
+    places_.previewFolder = Path("runtime/scribolt/");
     auto form = Start();
     Pane(*form, "input")->setPlainText("Private.");
     Button(*form, "Button1")->click();
     Button(*form, "Preview")->click();
-    EXPECT_EQ(ReadFile(places_.previewFile), MakeWebPage("Private.").page);
+    EXPECT_TRUE(PreviewFile().startsWith(places_.previewFolder)) << PreviewFile().toStdString();
+    EXPECT_EQ(ReadFile(PreviewFile()), MakeWebPage("Private.").page);
 }
 
 TEST_F(ResultButtonsTest, FailingShellShowsTheBrowserWarning) {
@@ -236,7 +240,7 @@ TEST_F(ResultButtonsTest, FailingShellShowsTheBrowserWarning) {
 }
 
 TEST_F(ResultButtonsTest, UnwritablePreviewShowsTheErrorAndStartsNoBrowser) {
-    places_.previewFile = WriteFile("plain file", "") + "/temp.html";
+    places_.previewFolder = WriteFile("plain file", "") + "/";
     auto form = Start();
     Pane(*form, "input")->setPlainText("Nowhere.");
     Button(*form, "Button1")->click();

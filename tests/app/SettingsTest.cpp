@@ -66,6 +66,30 @@ TEST_F(SettingsFile, WindowValuesThatAreNotWholeNumbersGiveTheDefaults) {
     EXPECT_EQ(settings.saveFolder, "/home/u/");
 }
 
+// A file the settings reader could not parse is still replaced by the new settings, and closing
+// reports no failure for it.
+TEST_F(SettingsFile, DamagedFileIsRewrittenWithoutAFalseError) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"unclosed section", "[window\nleft=3\n"},
+        {"bytes of another encoding", "\xff\xfe[window]\nleft=1\n"},
+        {"key without a value", "left\n[window]\nleft=5\n"},
+    };
+    const Settings written{12, 30, 640, 480, "/data/in/", "/data/out/"};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        WriteIni(each.text);
+        EXPECT_NO_THROW(WriteSettings(path_, written));
+        const Settings read = ReadSettings(path_, "/home/u/");
+        EXPECT_EQ(read.left, 12);
+        EXPECT_EQ(read.width, 640);
+        EXPECT_EQ(read.saveFolder, "/data/out/");
+    }
+}
+
 // Two screens side by side, each less its panel at the top.
 TEST(FitToScreens, KeepsWhatShowsAndGivesTheDefaultsForTheRest) {
     const QList<QRect> screens{{0, 24, 1280, 1000}, {1280, 24, 1920, 1056}};

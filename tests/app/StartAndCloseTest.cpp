@@ -315,6 +315,48 @@ TEST_F(DropTest, UnreadableFileShowsTheErrorAndKeepsThePanes) {
     EXPECT_EQ(form->windowTitle(), "Quorvel Scribolt");
 }
 
+// A name whose bytes are not UTF-8 reaches the window with U+FFFD in their place, which spells
+// another file's name. Whether named at start, dropped or chosen, and whether that other file is
+// small or large, the window opens nothing and names the file it could not open.
+TEST_F(DropTest, NameThatIsNotUtf8NeverOpensAnotherFile) {
+    enum class Way { Named, Dropped, Chosen };
+    struct Case {
+        const char* name;
+        Way way;
+        std::size_t otherSize;
+    };
+    const Case cases[] = {
+        {"named at start", Way::Named, 20},
+        {"named at start, large", Way::Named, 3u << 20},
+        {"dropped", Way::Dropped, 20},
+        {"chosen", Way::Chosen, 20},
+    };
+    const QByteArray folder = QFile::encodeName(dir_.path() + "/");
+    // What Qt makes of the bytes, as the program's parameter or a chosen name.
+    const QString given = QString::fromLocal8Bit(folder + "bad\xff.txt");
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        dialogs_.shown.clear();
+        ASSERT_EQ(given, WriteFile("bad\uFFFD.txt", std::string(each.otherSize, 'x')));
+        std::unique_ptr<TForm1> form =
+            Start(each.way == Way::Named ? QStringList{given} : QStringList{});
+        Show(*form);
+        if (each.way == Way::Dropped) {
+            // A file manager sends the name's bytes percent-encoded.
+            DropUrls(Pane(*form, "input")->viewport(),
+                     {QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(folder, "/") +
+                                        "bad%FF.txt")});
+        } else if (each.way == Way::Chosen) {
+            dialogs_.fileAnswers = {given};
+            Button(*form, "OpenF")->click();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs_.Texts(Kind::Error).isEmpty(); }));
+        EXPECT_EQ(dialogs_.Texts(Kind::Error), QStringList{"Cannot open file " + given});
+        EXPECT_EQ(InputText(*form), "");
+        EXPECT_EQ(OutputText(*form), "");
+    }
+}
+
 // --- Closing -----------------------------------------------------------------------------------
 
 class CloseTest : public WindowTest {
@@ -352,12 +394,13 @@ TEST_F(CloseTest, OnlyNoClosesWithoutSaving) {
         {"Cancel", Answer::Cancel, false},
         {"Yes, then cancel the save dialog", Answer::Yes, false},
     };
-    places_.previewFile = Path("run/temp.html");
+    places_.previewFolder = Path("run/");
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         QFile::remove(places_.settingsFile);
         auto form = StartWithPage();
         Button(*form, "Preview")->click();
+        const QString preview = PreviewFile();
         const std::string page = OutputText(*form);
         dialogs_.cancellableAnswers = {each.answer};
         if (each.answer == Answer::Yes) {
@@ -370,7 +413,7 @@ TEST_F(CloseTest, OnlyNoClosesWithoutSaving) {
         EXPECT_EQ(OutputText(*form), page);
         EXPECT_TRUE(OutputModified(*form));
         EXPECT_EQ(QFileInfo::exists(places_.settingsFile), each.closes);
-        EXPECT_EQ(QFileInfo::exists(places_.previewFile), !each.closes);
+        EXPECT_EQ(QFileInfo::exists(preview), !each.closes);
     }
 }
 
@@ -460,13 +503,38 @@ TEST_F(CloseTest, UnwritableSettingsAreReportedAndTheWindowClosesAllTheSame) {
               QStringList{"Unable to write to " + places_.settingsFile});
 }
 
-TEST_F(CloseTest, ClosingRemovesThePreview) {
+TEST_F(CloseTest, ClosingRemovesThePreviewAndItsFolder) {
     auto form = StartWithPage();
     Button(*form, "Preview")->click();
-    ASSERT_TRUE(QFileInfo::exists(places_.previewFile));
+    const QString preview = PreviewFile();
+    ASSERT_TRUE(QFileInfo::exists(preview));
     dialogs_.cancellableAnswers = {Answer::No};
     EXPECT_TRUE(form->close());
-    EXPECT_FALSE(QFileInfo::exists(places_.previewFile));
+    EXPECT_FALSE(QFileInfo::exists(preview));
+    EXPECT_FALSE(QFileInfo::exists(FolderOf(preview)));
+}
+
+// Each window previews into a file of its own: another window's preview neither overwrites it
+// nor, at its close, removes it while a browser may still show it.
+TEST_F(CloseTest, TwoWindowsKeepTheirOwnPreviews) {
+    auto first = StartWithPage();
+    Button(*first, "Preview")->click();
+    const QString firstPreview = PreviewFile();
+    auto second = Start();
+    Show(*second);
+    Pane(*second, "input")->setPlainText("Other.");
+    Button(*second, "Button1")->click();
+    Button(*second, "Preview")->click();
+    const QString secondPreview = PreviewFile();
+    EXPECT_NE(FolderOf(firstPreview), FolderOf(secondPreview));
+    EXPECT_EQ(NameOf(secondPreview), "temp.html");
+    EXPECT_EQ(ReadFile(firstPreview), MakeWebPage("Text.").page);
+    EXPECT_EQ(ReadFile(secondPreview), MakeWebPage("Other.").page);
+
+    dialogs_.cancellableAnswers = {Answer::No};
+    EXPECT_TRUE(first->close());
+    EXPECT_FALSE(QFileInfo::exists(firstPreview));
+    EXPECT_EQ(ReadFile(secondPreview), MakeWebPage("Other.").page);
 }
 
 }  // namespace

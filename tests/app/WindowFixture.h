@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         places_.programPath = Path("bin/scribolt");
         places_.settingsFile = Path("scribolt.ini");
-        places_.previewFile = Path("temp.html");
+        places_.previewFolder = dir_.path() + "/";
         places_.homeFolder = Path("home") + "/";
         QGuiApplication::clipboard()->clear();
     }
@@ -42,6 +42,12 @@ protected:
     static void Show(TForm1& form) {
         form.show();
         QCoreApplication::processEvents();
+    }
+
+    // The preview file the window last asked the desktop to open.
+    QString PreviewFile() const {
+        EXPECT_FALSE(shell_.opened.empty()) << "no preview was opened";
+        return shell_.opened.empty() ? QString() : shell_.opened.back().toLocalFile();
     }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
@@ -87,11 +93,14 @@ protected:
 
     // Drags files over `target` and drops them there, as a file manager does.
     static void DropFiles(QWidget* target, const QStringList& paths) {
-        QMimeData data;
         QList<QUrl> urls;
         for (const QString& path : paths) {
             urls << QUrl::fromLocalFile(path);
         }
+        DropUrls(target, urls);
+    }
+    static void DropUrls(QWidget* target, const QList<QUrl>& urls) {
+        QMimeData data;
         data.setUrls(urls);
         const QPoint where = target->rect().center();
         QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

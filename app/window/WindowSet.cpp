@@ -1,0 +1,83 @@
+#include "app/window/WindowSet.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include "app/window/Dialogs.h"
+#include "app/window/MainWindow.h"
+#include "app/window/RecoveryFile.h"
+
+namespace scribolt {
+namespace {
+
+QString OfferText(const RecoverySlot& slot) {
+    QString page = "a new page";
+    try {
+        const QString file = slot.ReadHeading().pageFile;
+        page = file.isEmpty() ? page : "the page of " + file;
+    } catch (const std::exception&) {
+        // Read again, and reported, when the user recovers it.
+    }
+    return "Scribolt ended on " + QLocale().toString(slot.Written(), QLocale::ShortFormat) +
+           " without saving " + page +
+           ".\nRecover it?\n\nNo discards it; Cancel keeps it for the next start.";
+}
+
+}  // namespace
+
+WindowSet::WindowSet(Dialogs& dialogs, Shell& shell, Places places)
+    : dialogs_(dialogs), shell_(shell), places_(std::move(places)) {}
+
+WindowSet::~WindowSet() = default;
+
+TForm1& WindowSet::Open(const QStringList& parameters) {
+    windows_.push_back(std::make_unique<TForm1>(dialogs_, shell_, places_, parameters));
+    windows_.back()->show();
+    return *windows_.back();
+}
+
+void WindowSet::OfferRecovery(bool firstWindowIsFree) {
+    if (places_.recoveryFolder.isEmpty()) {
+        return;
+    }
+    for (std::unique_ptr<RecoverySlot>& slot : RecoverySlot::FindLeft(places_.recoveryFolder)) {
+        QWidget* parent = windows_.empty() ? nullptr : windows_.back().get();
+        switch (dialogs_.QuestionWithCancel(parent, OfferText(*slot))) {
+            case Answer::Yes: {
+                TForm1& window =
+                    firstWindowIsFree && !windows_.empty() ? *windows_.front() : Open({});
+                firstWindowIsFree = false;
+                window.Recover(std::move(slot));
+                break;
+            }
+            case Answer::No:
+                slot->Remove();
+                break;
+            case Answer::Cancel:
+                break;  // its lock goes with it, and the next start offers it again
+        }
+    }
+}
+
+void WindowSet::KeepPagesNow() {
+    for (const std::unique_ptr<TForm1>& window : windows_) {
+        if (window->isVisible()) {
+            window->KeepPageNow();
+        }
+    }
+}
+
+void WindowSet::EndBySignal(int signalNumber) {
+    if (ending_) {
+        return;
+    }
+    ending_ = true;
+    for (const std::unique_ptr<TForm1>& window : windows_) {
+        if (window->isVisible()) {
+            window->EndWithoutAsking();
+        }
+    }
+    QCoreApplication::exit(128 + signalNumber);
+}
+
+}  // namespace scribolt

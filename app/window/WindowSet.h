@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "app/window/Places.h"
+
+namespace scribolt {
+
+class Dialogs;
+class Shell;
+class TForm1;
+
+// The program's windows: the one it starts with and one more for each further page recovered
+// at start. At a terminating signal they all keep their unsaved pages and the program ends; at
+// the desktop's logout they keep their pages at once.
+class WindowSet : public QObject {
+    Q_OBJECT
+
+public:
+    WindowSet(Dialogs& dialogs, Shell& shell, Places places);
+    ~WindowSet() override;
+
+    // Makes a window for `parameters` (as the program's) and shows it.
+    TForm1& Open(const QStringList& parameters);
+
+    // Offers each recovery copy that windows which ended left behind, one after another: Yes
+    // recovers it (the first into the first window while that holds no file the user named,
+    // each other one into a new window), No removes it, Cancel keeps it for the next start.
+    void OfferRecovery(bool firstWindowIsFree);
+
+    void KeepPagesNow();
+    // Keeps every open window's page and removes its preview; then the event loop ends with
+    // 128 + the signal's number.
+    void EndBySignal(int signalNumber);
+
+    const std::vector<std::unique_ptr<TForm1>>& windows() const { return windows_; }
+
+private:
+    Dialogs& dialogs_;
+    Shell& shell_;
+    const Places places_;
+    std::vector<std::unique_ptr<TForm1>> windows_;
+    bool ending_ = false;
+};
+
+}  // namespace scribolt

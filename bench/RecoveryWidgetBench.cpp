@@ -1,0 +1,193 @@
+// Recovery copies of a 50 MB page: what the window's thread pays for a snapshot, what the worker
+// pays to write it, the longest stall while copies are kept during typing, and recovering the
+// copy at the next start. One run; the goals are in the last column.
+//
+// Goals: a snapshot and every stall well under 100 ms; recovery no slower than 1.2 times
+// loading the same page from its file.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/window/Dialogs.h"
+#include "app/window/MainWindow.h"
+#include "app/window/PaneText.h"
+#include "app/window/RecoveryCopy.h"
+#include "app/window/RecoveryFile.h"
+#include "app/window/Shell.h"
+#include "app/window/WindowSet.h"
+#include "convert/WebPage.h"
+
+namespace {
+
+using namespace scribolt;
+
+// The longest wait between the ticks of a 10 ms timer.
+class StallMeter {
+public:
+    StallMeter() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, since_.restart()); });
+        since_.start();
+        timer_.start();
+    }
+    double Longest() const { return double(longest_); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+class BenchDialogs final : public Dialogs {
+public:
+    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override { return {}; }
+    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override { return {}; }
+    bool Question(QWidget*, const QString&, bool) override { return false; }
+    Answer QuestionWithCancel(QWidget*, const QString&) override { return Answer::Yes; }
+    void Information(QWidget*, const QString&) override { informed = true; }
+    void Warning(QWidget*, const QString&) override {}
+    void Error(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
+    bool Print(QWidget*, QPrinter&) override { return false; }
+    void Beep() override {}
+    bool informed = false;
+};
+
+class NoShell final : public Shell {
+public:
+    void Open(const QUrl&, QObject*, std::function<void()>) override {}
+};
+
+std::string Prose(std::size_t bytes) {
+    static const char* const kSentences[] = {
+        "The river ran high that spring, and the mill stood idle for weeks. ",
+        "Nobody in the village remembered a flood like it; the old ones said so twice. ",
+        "Caf\xC3\xA9 owners moved their chairs upstairs and waited. ",
+    };
+    std::string text = "<p>A Chronicle of the Flood\n";
+    for (std::size_t i = 0; text.size() < bytes; ++i) {
+        text += kSentences[i % 3];
+        if (i % 7 == 6) {
+            text += "<br>\n";
+        }
+    }
+    return text;
+}
+
+double Milliseconds(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void Row(const char* what, double ms, const char* goal) {
+    std::printf("%-44s | %10.1f ms | %s\n", what, ms, goal);
+}
+
+TForm1* WaitForPage(WindowSet& windows, BenchDialogs& dialogs) {
+    TForm1* form = windows.windows().front().get();
+    while (!dialogs.informed) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return form;
+}
+
+int Run() {
+    QTemporaryDir folder;
+    const QString base = folder.path();
+    const QString pageFile = base + "/page.htm";
+    {
+        QFile file(pageFile);
+        file.open(QIODevice::WriteOnly);
+        const std::string bytes = Prose(50 << 20);
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+    BenchDialogs dialogs;
+    NoShell shell;
+    Places places{base + "/scribolt", base + "/scribolt.ini", base + "/", base + "/",
+                  base + "/state/"};
+
+    // Loading the page from its file, as the measure recovering is held to.
+    QElapsedTimer clock;
+    double loadMs = 0;
+    {
+        WindowSet windows(dialogs, shell, places);
+        clock.start();
+        TForm1* form = WaitForPage(windows, (windows.Open({pageFile}), dialogs));
+        loadMs = Milliseconds(clock);
+        auto* page = form->findChild<QPlainTextEdit*>("output");
+
+        {
+            RecoveryCopy copy(
+                places.recoveryFolder, *form->findChild<QPlainTextEdit*>("input"), *page,
+                [](RecoveredPage&) {}, [] { return false; });
+            clock.restart();
+            copy.Snapshot();
+            Row("snapshot, first (window's thread)", Milliseconds(clock), "< 100 ms");
+            page->moveCursor(QTextCursor::End);
+            QTest::keyClick(page, Qt::Key_A);
+            clock.restart();
+            copy.Snapshot();
+            Row("snapshot after a keystroke", Milliseconds(clock), "< 100 ms");
+            clock.restart();
+            copy.Snapshot();
+            Row("snapshot, page unchanged", Milliseconds(clock), "< 100 ms");
+
+            const auto slot = RecoverySlot::Make(places.recoveryFolder);
+            const RecoveredPage snapshot = copy.Snapshot();
+            clock.restart();
+            slot->Write(snapshot);
+            Row("write the copy (worker's thread)", Milliseconds(clock), "in the background");
+            slot->Remove();
+        }
+
+        // Typing for 25 s, a key every 50 ms: two or three copies are written meanwhile.
+        const StallMeter stalls;
+        QElapsedTimer typing;
+        typing.start();
+        double longestKey = 0;
+        while (typing.elapsed() < 25000) {
+            clock.restart();
+            QTest::keyClick(page, Qt::Key_B);
+            longestKey = std::max(longestKey, Milliseconds(clock));
+            QTest::qWait(50);
+        }
+        Row("longest stall while typing 25 s, copies kept", stalls.Longest(), "< 100 ms");
+        Row("longest keystroke meanwhile", longestKey, "< 100 ms");
+        form->EndWithoutAsking();
+    }
+
+    // The next start: the copy left is offered and recovered into the window.
+    WindowSet windows(dialogs, shell, places);
+    TForm1& form = windows.Open({});
+    QCoreApplication::processEvents();
+    auto* page = form.findChild<QPlainTextEdit*>("output");
+    const StallMeter stalls;
+    clock.restart();
+    windows.OfferRecovery(true);
+    while (!page->document()->isModified()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents();
+    const double recoverMs = Milliseconds(clock);
+    Row("recover at start, page in the pane", recoverMs, "");
+    Row("loading the page from its file", loadMs, "");
+    std::printf("%-44s | %10.2f x  | <= 1.2 x\n", "recover / load", recoverMs / loadMs);
+    Row("longest stall while recovering", stalls.Longest(), "< 100 ms");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return Run();
+}
