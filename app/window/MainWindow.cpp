@@ -167,7 +167,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::Recover(std::shared_ptr<RecoverySlot> slot) {
     Guard([this, &slot] {
         const RecoveredPage heading = slot->ReadHeading();
-        StartJob(RecoverTask(slot), [this, slot, heading](PaneJob::Outcome&) {
+        const QString copy = QFile::decodeName(slot->copyPath().c_str());
+        TakeFile(RecoverTask(slot), copy, [this, slot, heading](PaneJob::Outcome&) {
             PageLoaded(heading.pageFile, heading.format);
             if (!heading.pageFile.isEmpty()) {
                 FileOpened(heading.pageFile);

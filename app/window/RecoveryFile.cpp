@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -200,9 +201,16 @@ std::vector<std::unique_ptr<RecoverySlot>> RecoverySlot::FindLeft(const QString&
             ::close(created);
         }
         const int lock = TakeLock(stem + std::string(kLockSuffix));
-        if (lock >= 0) {
-            found.push_back(std::unique_ptr<RecoverySlot>(new RecoverySlot(stem, lock)));
+        if (lock < 0) {
+            continue;
         }
+        std::unique_ptr<RecoverySlot> slot(new RecoverySlot(stem, lock));
+        // An empty copy was made private and its window ended before the first copy was in.
+        if (QFileInfo(QDir(folder).filePath(name)).size() == 0) {
+            slot->Remove();
+            continue;
+        }
+        found.push_back(std::move(slot));
     }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return a->Written() < b->Written(); });

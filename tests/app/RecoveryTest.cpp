@@ -31,8 +31,17 @@ protected:
     QStringList Copies() const {
         return QDir(places_.recoveryFolder).entryList({"*.recovery"}, QDir::Files);
     }
+    // Waits until there are `count` copies, each written whole.
     bool WaitForCopies(int count) const {
-        return QTest::qWaitFor([&] { return Copies().size() == count; }, 15000);
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList copies = Copies();
+                return copies.size() == count &&
+                       std::all_of(copies.begin(), copies.end(), [&](const QString& name) {
+                           return QFileInfo(places_.recoveryFolder + name).size() > 0;
+                       });
+            },
+            15000);
     }
 
     // A window whose page is made of `text`, unsaved.
