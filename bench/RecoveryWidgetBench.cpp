@@ -7,9 +7,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -83,6 +84,21 @@ std::string Prose(std::size_t bytes) {
     return text;
 }
 
+// A key typed into `pane`, as the keyboard gives it.
+void Type(QWidget* pane, char letter) {
+    const QString text(QChar::fromLatin1(letter));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
+    QCoreApplication::sendEvent(pane, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
+    QCoreApplication::sendEvent(pane, &release);
+}
+
+void Wait(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 double Milliseconds(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e6;
 }
@@ -132,7 +148,7 @@ int Run() {
             copy.Snapshot();
             Row("snapshot, first (window's thread)", Milliseconds(clock), "< 100 ms");
             page->moveCursor(QTextCursor::End);
-            QTest::keyClick(page, Qt::Key_A);
+            Type(page, 'a');
             clock.restart();
             copy.Snapshot();
             Row("snapshot after a keystroke", Milliseconds(clock), "< 100 ms");
@@ -155,9 +171,9 @@ int Run() {
         double longestKey = 0;
         while (typing.elapsed() < 25000) {
             clock.restart();
-            QTest::keyClick(page, Qt::Key_B);
+            Type(page, 'b');
             longestKey = std::max(longestKey, Milliseconds(clock));
-            QTest::qWait(50);
+            Wait(50);
         }
         Row("longest stall while typing 25 s, copies kept", stalls.Longest(), "< 100 ms");
         Row("longest keystroke meanwhile", longestKey, "< 100 ms");
