@@ -15,6 +15,7 @@
 #include <tuple>
 #include <utility>
 
+#include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
 
 namespace scribolt {
@@ -182,20 +183,6 @@ std::string TemporaryName(int folder, std::string name) {
         letters += kLetters[pick(random)];
     }
     return "." + name + "." + letters;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // Copies the whole of `from` over the start of `to` and cuts `to` to the same length.

@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "convert/AtomicFile.h"
+#include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
 #include "convert/WebPage.h"
 
@@ -13,15 +12,8 @@ namespace {
 
 // Standard output, written in large pieces as the page is produced.
 void WriteToStandardOutput(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            throw FileError::UnableToWrite("standard output");
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (!WriteAll(STDOUT_FILENO, bytes)) {
+        throw FileError::UnableToWrite("standard output");
     }
 }
 
