@@ -22,8 +22,6 @@
 namespace scribolt {
 namespace {
 
-using detail::IncompleteUtf8Tail;
-using detail::kUtf8Bom;
 using detail::ReadUtf8;
 using detail::Utf8Char;
 
@@ -68,20 +66,14 @@ public:
         : utf8_(utf8), skipBom_(skipBom), text_(text) {}
 
     std::size_t Feed(std::string_view piece, bool last) {
-        if (skipBom_) {
-            piece.remove_prefix(std::min(piece.size(), kUtf8Bom.size()));
-            skipBom_ = false;
-        }
-        std::size_t held = last || !utf8_ ? 0 : IncompleteUtf8Tail(piece);
-        if (!last && held == 0 && piece.ends_with('\r')) {
-            held = 1;  // its LF may open the next piece
-        }
+        const detail::DecodablePiece decodable =
+            detail::TakeDecodable(piece, last, utf8_, skipBom_);
         if (utf8_) {
-            Append<true>(piece.substr(0, piece.size() - held));
+            Append<true>(decodable.now);
         } else {
-            Append<false>(piece.substr(0, piece.size() - held));
+            Append<false>(decodable.now);
         }
-        return held;
+        return decodable.held;
     }
 
 private:

@@ -79,24 +79,13 @@ TextFormat TextFormatScan::format() const {
 // --- Utf16Decoder ------------------------------------------------------------------------------
 
 std::size_t Utf16Decoder::Feed(std::string_view piece, bool last) {
-    if (skipBom_ && !last && piece.size() < detail::kUtf8Bom.size()) {
-        return piece.size();
-    }
-    if (skipBom_) {
-        piece.remove_prefix(std::min(piece.size(), detail::kUtf8Bom.size()));
-        skipBom_ = false;
-    }
-    std::size_t held = last || !utf8_ ? 0 : detail::IncompleteUtf8Tail(piece);
-    if (!last && held == 0 && piece.ends_with('\r')) {
-        held = 1;  // its LF may open the next piece
-    }
-    const std::string_view whole = piece.substr(0, piece.size() - held);
+    const detail::DecodablePiece decodable = detail::TakeDecodable(piece, last, utf8_, skipBom_);
     if (utf8_) {
-        Append<true>(whole);
+        Append<true>(decodable.now);
     } else {
-        Append<false>(whole);
+        Append<false>(decodable.now);
     }
-    return held;
+    return decodable.held;
 }
 
 template <bool utf8>

@@ -2,6 +2,7 @@
 
 // Reading UTF-8 strictly, as the text model decides whether bytes are UTF-8.
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -60,6 +61,31 @@ inline std::size_t IncompleteUtf8Tail(std::string_view piece) {
         }
     }
     return 0;
+}
+
+// The part of a piece that a text decoder fed in pieces decodes now, and how many bytes at its end
+// wait for the next piece (the next piece starts with them).
+struct DecodablePiece {
+    std::string_view now;
+    std::size_t held;
+};
+
+// Drops a byte-order mark from the start of the text while `skipBom` is set, clearing it once the
+// mark is gone, and holds back the start of a UTF-8 character or a CR whose LF may open the next
+// piece.
+inline DecodablePiece TakeDecodable(std::string_view piece, bool last, bool utf8, bool& skipBom) {
+    if (skipBom && !last && piece.size() < kUtf8Bom.size()) {
+        return {{}, piece.size()};  // the rest of the mark may follow
+    }
+    if (skipBom) {
+        piece.remove_prefix(std::min(piece.size(), kUtf8Bom.size()));
+        skipBom = false;
+    }
+    std::size_t held = last || !utf8 ? 0 : IncompleteUtf8Tail(piece);
+    if (!last && held == 0 && piece.ends_with('\r')) {
+        held = 1;
+    }
+    return {piece.substr(0, piece.size() - held), held};
 }
 
 }  // namespace scribolt::detail
