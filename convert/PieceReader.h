@@ -47,4 +47,25 @@ bool ReadPieces(int fd, char* buffer, std::uint64_t limit, Feed feed, Advanced a
     }
 }
 
+// Reads a regular file twice from its start through `buffer`: once into `scan`, to learn how the
+// file stores its text, and once into `decode`, so that nothing but one piece is held besides
+// the decoded text. `prepare(bytes)` runs between the two with how many bytes the first read
+// took; the second reads no more, so a file that grows meanwhile cannot overrun the room made
+// for it. `scan` and `decode` are fed as by ReadPieces; `advanced` is told of both reads. False
+// when a read fails (errno says why) or `advanced` stopped it.
+template <class Scan, class Prepare, class Decode, class Advanced>
+bool ReadTwice(int fd, char* buffer, std::uint64_t limit, Scan scan, Prepare prepare, Decode decode,
+               Advanced advanced) {
+    std::uint64_t scanned = 0;
+    const auto counted = [&](ssize_t bytes) {
+        scanned += std::uint64_t(bytes);
+        return advanced(bytes);
+    };
+    if (!ReadPieces(fd, buffer, limit, scan, counted) || ::lseek(fd, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    prepare(scanned);
+    return ReadPieces(fd, buffer, scanned, decode, advanced);
+}
+
 }  // namespace scribolt

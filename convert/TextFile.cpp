@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "convert/ByteScan.h"
@@ -135,32 +136,33 @@ std::string ReadEverything(int fd) {
     return bytes;
 }
 
-// A regular file is read twice, once to learn how to read it and once to decode it, so that
-// neither pass needs more than one small buffer besides the decoded text. `decoded` is called
-// after each piece with the text decoded so far.
-// With `whole`, `text` first gets room for the whole decoded text.
+// A regular file is read twice (ReadTwice), once to learn how to read it and once to decode it.
+// `decoded` is called after each piece with the text decoded so far. With `whole`, `text` first
+// gets room for the whole decoded text.
 template <class Decoded>
 void DecodeRegularFile(int fd, std::string& text, bool whole, ReadEncoding encoding,
                        Decoded decoded) {
+    const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
     TextFormatScan scan(whole);
-    std::size_t size = 0;
-    ReadAllPieces(fd, [&](std::string_view piece, bool last) {
-        const std::size_t held = scan.Feed(piece, last);
-        size += piece.size() - held;
-        return held;
-    });
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
+    std::optional<Windows1252TextDecoder> decoder;
+    const bool read = ReadTwice(
+        fd, buffer.get(), UINT64_MAX,
+        [&](std::string_view piece, bool last) { return scan.Feed(piece, last); },
+        [&](std::uint64_t size) {
+            if (whole) {
+                text = TextBuffer(std::size_t(size) + scan.lineFeeds());
+            }
+            decoder.emplace(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text);
+        },
+        [&](std::string_view piece, bool last) {
+            const std::size_t held = decoder->Feed(piece, last);
+            decoded(text);
+            return held;
+        },
+        [](ssize_t) { return true; });
+    if (!read) {
         throw std::system_error(errno, std::generic_category());
     }
-    if (whole) {
-        text = TextBuffer(size + scan.lineFeeds());
-    }
-    Windows1252TextDecoder decoder(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text);
-    ReadAllPieces(fd, [&](std::string_view piece, bool last) {
-        const std::size_t held = decoder.Feed(piece, last);
-        decoded(text);
-        return held;
-    });
 }
 
 // Opens a file for reading and runs `read` on it, telling whether it is a regular file; any failure

@@ -83,9 +83,7 @@ std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& pr
         throw FileError::CannotOpen(local);
     }
     const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
-    // Read twice, once to learn how the file stores its text and once to decode it, so that
-    // nothing but one piece is held besides the decoded text.
-    const qint64 total = 2 * *size;
+    const qint64 total = 2 * *size;  // the file is read twice
     qint64 done = 0;
     bool stopped = false;
     const auto advanced = [&](qint64 bytes) {
@@ -94,34 +92,25 @@ std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& pr
         return !stopped;
     };
     TextFormatScan scan;
-    qint64 scanned = 0;
-    const bool readOnce = ReadPieces(
+    PaneFile result;
+    std::optional<Utf16Decoder> decoder;
+    const bool read = ReadTwice(
         file.get(), buffer.get(), std::uint64_t(*size),
-        [&](std::string_view piece, bool last) {
-            const std::size_t held = scan.Feed(piece, last);
-            scanned += qint64(piece.size() - held);
-            return held;
+        [&](std::string_view piece, bool last) { return scan.Feed(piece, last); },
+        [&](std::uint64_t bytes) {
+            // The decoder writes at most one unit a byte.
+            result = {QString(qsizetype(bytes), Qt::Uninitialized), scan.format()};
+            decoder.emplace(result.format.encoding, result.format.byteOrderMark,
+                            reinterpret_cast<char16_t*>(result.text.data()));
         },
-        advanced);
+        [&](std::string_view piece, bool last) { return decoder->Feed(piece, last); }, advanced);
     if (stopped) {
         return std::nullopt;
     }
-    if (!readOnce || ::lseek(file.get(), 0, SEEK_SET) != 0) {
+    if (!read) {
         throw FileError::CannotOpen(local);
     }
-    PaneFile result{QString(scanned, Qt::Uninitialized), scan.format()};
-    Utf16Decoder decoder(result.format.encoding, result.format.byteOrderMark,
-                         reinterpret_cast<char16_t*>(result.text.data()));
-    const bool readTwice = ReadPieces(
-        file.get(), buffer.get(), std::uint64_t(scanned),
-        [&](std::string_view piece, bool last) { return decoder.Feed(piece, last); }, advanced);
-    if (stopped) {
-        return std::nullopt;
-    }
-    if (!readTwice) {
-        throw FileError::CannotOpen(local);
-    }
-    result.text.truncate(qsizetype(decoder.size()));
+    result.text.truncate(qsizetype(decoder->size()));
     if (result.text.capacity() > result.text.size() + result.text.size() / 4 + 4096) {
         result.text.squeeze();
     }
