@@ -28,9 +28,8 @@ public:
     explicit TColorMemo(QWidget* parent = nullptr);
     ~TColorMemo() override;
 
-    // Assigning copies the given rules into the memo's own collection.
+    // The memo's own collection of rules, filled or assigned in place.
     TDrawRules& ColorRules() { return painter_.ColorRules(); }
-    void SetColorRules(const TDrawRules& Rules) { painter_.ColorRules().Assign(Rules); }
 
     // Records of the array an OnDraw handler fills; 0 means none.
     std::int32_t ColorLimMax() const { return painter_.ColorLimMax(); }
@@ -43,7 +42,6 @@ public:
     void SetRedrawAlways(bool On) { painter_.RedrawAlways = On; }
 
     THotSpot& HotSpot() { return painter_.HotSpot(); }
-    void SetHotSpot(const THotSpot& Settings) { painter_.HotSpot().Assign(Settings); }
 
     TNotifyEvent OnVScroll;
     TNotifyEvent OnHScroll;

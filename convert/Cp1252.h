@@ -19,11 +19,6 @@ int UnicodeToCp1252(char32_t codePoint);
 // Appends the Windows-1252 text for one code point: its byte, or "&#N;" when it has none.
 void AppendCodePoint(std::string& out, char32_t codePoint);
 
-// UTF-16 text (a pane's text) as Windows-1252 text. A character with no Windows-1252 byte becomes
-// the numeric character reference "&#N;" of its code point, so nothing is lost; an unpaired
-// surrogate becomes "&#65533;". Line breaks are left as they are.
-std::string Utf16ToWindows1252Text(std::u16string_view text);
-
 // Windows-1252 bytes as UTF-16 text, one UTF-16 unit per byte.
 std::u16string Windows1252TextToUtf16(std::string_view bytes);
 

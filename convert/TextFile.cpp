@@ -183,12 +183,6 @@ auto WithFileToRead(const std::string& path, Read read) {
 
 }  // namespace
 
-std::string NormalizeLineBreaks(std::string_view text) {
-    std::string normalized = TextBuffer(text.size() + CountLineFeeds(text));
-    Windows1252TextDecoder(false, false, normalized).Feed(text, true);
-    return normalized;
-}
-
 std::string DecodeTextFile(std::string_view bytes, ReadEncoding encoding) {
     TextFormatScan scan(true);
     scan.Feed(bytes, true);

@@ -23,9 +23,6 @@ enum class ReadEncoding {
 // Windows-1252 byte become "&#N;". Every lone CR or LF becomes CR LF.
 std::string DecodeTextFile(std::string_view bytes, ReadEncoding encoding = ReadEncoding::Automatic);
 
-// Every CR or LF that is not part of a CR LF pair becomes CR LF.
-std::string NormalizeLineBreaks(std::string_view text);
-
 // Reads standard input to its end; throws FileError when reading fails.
 std::string ReadStandardInput();
 

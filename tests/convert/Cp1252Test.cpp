@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/TextFormat.h"
+
 namespace scribolt {
 namespace {
 
@@ -10,7 +12,10 @@ TEST(Cp1252, EveryByteSurvivesTheTripThroughUnicode) {
     for (int byte = 0; byte < 256; ++byte) {
         all += static_cast<char>(byte);
     }
-    EXPECT_EQ(Utf16ToWindows1252Text(Windows1252TextToUtf16(all)), all);
+    // A line feed is the pane's line break, which leaves as CR LF.
+    std::string crLf = all;
+    crLf.replace(crLf.find('\n'), 1, "\r\n");
+    EXPECT_EQ(EncodeUtf16(Windows1252TextToUtf16(all), kSystemFormat), crLf);
 }
 
 TEST(Cp1252, KnownCodePoints) {
@@ -30,12 +35,16 @@ TEST(Cp1252, KnownCodePoints) {
     EXPECT_EQ(UnicodeToCp1252(U'\u2603'), -1);
 }
 
+std::string Windows1252Of(std::u16string_view text) {
+    return EncodeUtf16(text, kSystemFormat);
+}
+
 TEST(Cp1252, CharactersWithoutAByteBecomeReferences) {
-    EXPECT_EQ(Utf16ToWindows1252Text(u"caf\u00e9 \u20ac"), "caf\xe9 \x80");
-    EXPECT_EQ(Utf16ToWindows1252Text(u"snow\u2603man"), "snow&#9731;man");
-    EXPECT_EQ(Utf16ToWindows1252Text(u"\U0001F600!"), "&#128512;!");  // a surrogate pair is one
-    EXPECT_EQ(Utf16ToWindows1252Text(std::u16string(1, char16_t(0xD800)) + u"x"), "&#65533;x");
-    EXPECT_EQ(Utf16ToWindows1252Text(std::u16string(u"a\0b", 3)), std::string("a\0b", 3));
+    EXPECT_EQ(Windows1252Of(u"caf\u00e9 \u20ac"), "caf\xe9 \x80");
+    EXPECT_EQ(Windows1252Of(u"snow\u2603man"), "snow&#9731;man");
+    EXPECT_EQ(Windows1252Of(u"\U0001F600!"), "&#128512;!");  // a surrogate pair is one
+    EXPECT_EQ(Windows1252Of(std::u16string(1, char16_t(0xD800)) + u"x"), "&#65533;x");
+    EXPECT_EQ(Windows1252Of(std::u16string(u"a\0b", 3)), std::string("a\0b", 3));
 }
 
 }  // namespace
