@@ -46,20 +46,19 @@ TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void TColorMemo::WatchDocument() {
-    connect(document(), &QTextDocument::contentsChange, this, [this] { view_.Forget(); });
+    watched_ = document();
+    connect(watched_, &QTextDocument::contentsChange, this, [this] { view_.Forget(); });
 }
 
-void TColorMemo::setDocument(QTextDocument* Document) {
-    if (Document == document()) {
-        return;
+// QPlainTextEdit::setDocument reports a new document as a text change before the view has its
+// layout; nothing of either document may be looked at then (a block's layout made on the old
+// one would outlive it). The position cache follows the new document and the whole view is
+// repainted, however setDocument was reached.
+void TColorMemo::DocumentSwapped() {
+    if (watched_) {
+        disconnect(watched_, &QTextDocument::contentsChange, this, nullptr);
     }
-    disconnect(document(), &QTextDocument::contentsChange, this, nullptr);
-    // Qt reports the swap as a text change while the old document goes; nothing of the old
-    // document may be looked at then (a block's layout made on it would outlive it).
     view_.Forget();
-    swapping_ = true;
-    QPlainTextEdit::setDocument(Document);
-    swapping_ = false;
     WatchDocument();
     PaintKeys(false);
 }
@@ -139,8 +138,9 @@ bool TColorMemo::RunPaintKeys(QPainter& Painter, bool CaretLineOnly) {
 // One typed character that leaves the row count alone repaints the caret's row; any other
 // change the whole view.
 void TColorMemo::TextChanged() {
-    if (swapping_) {
-        return;  // setDocument repaints the whole view once the new document is in
+    if (document() != watched_) {
+        DocumentSwapped();
+        return;
     }
     PaintKeys(painter_.CaretLineOnlyAfterChange(view_));
 }

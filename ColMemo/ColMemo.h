@@ -5,7 +5,9 @@
 // colour rules and hot spots (the paint pipeline in ColMemo/core).
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <functional>
 
 #include "ColMemo/QtEditView.h"
@@ -57,10 +59,6 @@ public:
     // the paint event's own step, open to measurements.
     bool RunPaintKeys(QPainter& Painter, bool CaretLineOnly);
 
-    // Hides QPlainTextEdit's own: the memo's position cache and change hook follow the new
-    // document. Call it through a TColorMemo.
-    void setDocument(QTextDocument* Document);
-
     const KeyPainter& Painter() const { return painter_; }
     QtEditView& View() { return view_; }
 
@@ -87,6 +85,7 @@ private:
     QRegion PaintedRegion(const QRegion& Exposed) const;
     void TextChanged();
     void WatchDocument();
+    void DocumentSwapped();
     void UpdateHotSpotCursor(QPoint At);
     QCursor ParentCursor() const;
 
@@ -94,7 +93,7 @@ private:
     QtEditView view_{*this};
     bool caretRowAsked_ = false;
     bool viewAsked_ = false;
-    bool swapping_ = false;  // set while setDocument hands Qt the new document
+    QPointer<QTextDocument> watched_;  // the document whose changes the position cache follows
 };
 
 }  // namespace colmemo

@@ -6,12 +6,11 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
-
-#include "ColMemo/ColMemo.h"
 
 namespace scribolt {
 namespace {
@@ -96,14 +95,6 @@ private:
     QPixmap picture_;
 };
 
-void SetDocument(QPlainTextEdit& pane, QTextDocument* document) {
-    if (auto* memo = qobject_cast<colmemo::TColorMemo*>(&pane)) {
-        memo->setDocument(document);
-    } else {
-        pane.setDocument(document);
-    }
-}
-
 }  // namespace
 
 PaneFill::PaneFill(QPlainTextEdit& pane, QString text, bool modified)
@@ -121,7 +112,7 @@ void PaneFill::Begin() {
     // Qt's text control would delete a document of its own on the swap.
     earlier_->setParent(&pane_);
     cover_ = new PaneCover(pane_);
-    SetDocument(pane_, fresh_);
+    pane_.setDocument(fresh_);
 }
 
 bool PaneFill::Step(std::chrono::milliseconds budget) {
@@ -161,7 +152,7 @@ void PaneFill::GoBack() {
     if (!fresh_) {
         return;
     }
-    SetDocument(pane_, earlier_);
+    pane_.setDocument(earlier_);
     pane_.setTextCursor(earlierCaret_);
     pane_.horizontalScrollBar()->setValue(earlierScroll_[0]);
     pane_.verticalScrollBar()->setValue(earlierScroll_[1]);

@@ -44,7 +44,9 @@ TEST(DocumentSwap, ColoursMatchTextSetInPlaceAfterScrollingAndTyping) {
     swapped->Pixels();  // paints once, filling the position cache
 
     const QString page = Page(400);
-    swapped->edit->setDocument(MadeElsewhere(page, *swapped->edit));
+    // Through the base class, as any caller that knows only a QPlainTextEdit does.
+    QPlainTextEdit& plain = *swapped->edit;
+    plain.setDocument(MadeElsewhere(page, *swapped->edit));
     reference->edit->setPlainText(page);
     swapped->Settle();
     reference->Settle();
