@@ -181,9 +181,9 @@ public:
 
     // Called at the start of every paint. While some rule has entries, only every second
     // call compiles, halving the cost; while none has, every call does.
-    // Kept: this is how the memo has always compiled, and handlers may rely on it. A list
-    // edited in place, or a changed KeyCase, may show one paint late; the result pane's rules
-    // never change after start-up, so nothing the user sees depends on it.
+    // Kept: handlers written for the memo may count on this rhythm. A list edited in place, or a
+    // changed KeyCase, may show one paint late; the result pane's rules never change after
+    // start-up, so nothing the user sees depends on it.
     void CompileAll();
 
 private:

@@ -4,11 +4,11 @@
 
 namespace colmemo {
 
-// Appends the result pane's three rules as its form declares them: HTML tags red from "<"
-// to ">", and the maker's name navy in mixed case and in capitals. The name rule in mixed
-// case ranks above the tags so the name shows inside a tag; the capitals rule wins there by
-// coming after the tag rule. Lists are filled in place, as form loading fills them, so the
-// tables are built by the first CompileAll.
+// Appends the result pane's three rules: HTML tags from "<" to ">" in a rule's default red, and
+// the maker's name in navy, in mixed case and in capitals. The mixed-case rule lies on a higher
+// layer (ZOrder) than the tags, so the name shows inside a tag; the capitals rule shares the tags'
+// layer and wins there by coming after the tag rule. The lists are filled in place; the first
+// CompileAll builds the tables from them.
 void AddResultPaneRules(TDrawRules& Rules);
 
 }  // namespace colmemo

@@ -142,7 +142,7 @@ void PaneFill::Keep() {
     }
     fresh_->setUndoRedoEnabled(true);
     fresh_->setModified(modified_);
-    earlierCaret_ = QTextCursor();  // a cursor must not outlive its document's thread change
+    earlierCaret_ = QTextCursor();  // a cursor must not outlive its document
     DisposeDocument(earlier_);
     earlier_ = nullptr;
     Reveal();
