@@ -34,6 +34,7 @@
 #include "app/window/Dialogs.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PaneText.h"
+#include "app/window/Paths.h"
 #include "app/window/Shell.h"
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"

@@ -3,6 +3,8 @@
 #include <QMimeDatabase>
 #include <QStringList>
 
+#include "app/window/Paths.h"
+
 namespace scribolt {
 
 FileKind KindOf(const QString& path) {

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "app/window/Paths.h"
-
 namespace scribolt {
 
 // What a file's extension makes of it: a text file goes to the source pane, a page file to the

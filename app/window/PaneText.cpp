@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/window/Paths.h"
 #include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
 #include "convert/PieceReader.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/window/Paths.h"
 #include "convert/TextFormat.h"
 
 class QPlainTextEdit;

@@ -7,8 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "app/window/FileKinds.h"
-#include "app/window/PaneText.h"
+#include "app/window/Paths.h"
 #include "app/window/RecoveryFile.h"
 
 namespace scribolt {

@@ -7,8 +7,7 @@
 #include <QFile>
 #include <utility>
 
-#include "app/window/FileKinds.h"
-#include "app/window/PaneText.h"
+#include "app/window/Paths.h"
 #include "convert/AtomicFile.h"
 #include "convert/FileError.h"
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window/Paths.h"
+
 namespace scribolt {
 namespace {
 

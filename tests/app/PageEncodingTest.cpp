@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 
+#include "app/window/Paths.h"
 #include "convert/WebPage.h"
 #include "tests/app/WindowFixture.h"
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/window/FileKinds.h"
+#include "app/window/Paths.h"
 #include "app/window/Places.h"
 #include "convert/WebPage.h"
 #include "tests/app/WindowFixture.h"
