@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. SCRIBOLT_PRESET picks the configure preset of
-# CMakePresets.json (dev by default; CI uses ci, which makes warnings errors).
+# Builds everything and runs every test. SCRIBOLT_PRESET picks the configure and test presets of
+# CMakePresets.json (dev by default; CI uses ci, which makes warnings errors); the test preset
+# holds the tests' environment.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/ensure-packages.sh" chromium poppler-utils xvfb xauth \
@@ -10,5 +11,5 @@ locale -a | grep -qx 'de_DE.utf8' || localedef -i de_DE -f UTF-8 de_DE.UTF-8
 build="$root/build"
 cmake --preset "${SCRIBOLT_PRESET:-dev}" -S "$root" >/dev/null
 cmake --build "$build"
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j2 "$@"
+cd "$root"
+ctest --preset "${SCRIBOLT_PRESET:-dev}" "$@"

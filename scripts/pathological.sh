@@ -4,4 +4,4 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake --build "$root/build" --target PathologicalTable
-QT_QPA_PLATFORM=offscreen "$root/build/bench/PathologicalTable" "$@"
+"$root/build/bench/PathologicalTable" "$@"
