@@ -1,7 +1,7 @@
-// Pathological inputs: each named row runs its work at size N and at 4N, best of 3, and fails
-// when the larger run takes more than 8 times the smaller one. A linear cost gives about 4, a
-// constant one about 1; a quadratic slowdown gives 16 and fails. Run by scripts/pathological.sh
-// from CI; the window's rows run offscreen.
+// Pathological inputs: each named row runs its work at size N and at 4N, best of 5 in processor
+// time, and fails when the larger run takes more than 8 times the smaller one. A linear cost
+// gives about 4, a constant one about 1; a quadratic slowdown gives 16 and fails. Run by
+// scripts/pathological.sh from CI; the window's rows run offscreen.
 //
 //   PathologicalTable [ROW-NAME-PART]   runs the rows whose name holds the given text
 
@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "app/window/PaneEdit.h"
 #include "bench/SamplePage.h"
 #include "convert/WebPage.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -29,10 +29,12 @@ using colmemo::TColorMemo;
 
 constexpr double kBound = 8.0;
 
-// A row's work at one size: `reset` runs untimed before each timed `run`.
+// A row's work at one size: `reset` runs untimed before each timed `run`; `wrong`, when there is
+// one, tells afterwards what is wrong with the last run's result (empty when nothing is).
 struct Work {
     std::function<void()> reset;
     std::function<void()> run;
+    std::function<std::string()> wrong;
 };
 
 struct Row {
@@ -53,7 +55,7 @@ std::string Repeated(std::string_view piece, qsizetype times) {
 // The whole conversion of a generated text.
 Work Conversion(std::string text) {
     auto source = std::make_shared<std::string>(std::move(text));
-    return {[] {}, [source] { scribolt::MakeWebPage(*source); }};
+    return {[] {}, [source] { scribolt::MakeWebPage(*source); }, {}};
 }
 
 // A shown result pane with the result pane's colours.
@@ -88,7 +90,8 @@ Work ReplaceAll(qsizetype hits) {
             [pane] {
                 scribolt::ReplaceAllAfterSelection(*pane, "e", "E");
                 QCoreApplication::processEvents();
-            }};
+            },
+            {}};
 }
 
 // The view at the end of the page, the rows above it selected.
@@ -102,7 +105,7 @@ Work PaintBelowSelection(qsizetype rows) {
     pane->setTextCursor(aboveView);
     pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
-    return {[] {}, Paints(pane, false)};
+    return {[] {}, Paints(pane, false), {}};
 }
 
 // The caret in the middle of a large page.
@@ -113,7 +116,7 @@ Work CaretRowPaint(qsizetype bytes) {
     middle.setPosition(pane->document()->characterCount() / 2);
     pane->setTextCursor(middle);
     QCoreApplication::processEvents();
-    return {[] {}, Paints(pane, true)};
+    return {[] {}, Paints(pane, true), {}};
 }
 
 const std::vector<Row>& Rows() {
@@ -133,16 +136,27 @@ const std::vector<Row>& Rows() {
     return rows;
 }
 
-double BestOf3(const Work& work) {
-    double best = 1e300;
-    for (int trial = 0; trial < 3; ++trial) {
-        work.reset();
-        const auto start = std::chrono::steady_clock::now();
-        work.run();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+// A row's least processor time at one size, and what is wrong with its result there.
+struct Measured {
+    double seconds;
+    std::string wrong;
+};
+
+Measured Measure(const Work& work) {
+    const double seconds = scribolt::testing::BestCpuSeconds(
+        5, [&](int) { work.reset(); }, work.run);
+    return {seconds, work.wrong ? work.wrong() : std::string()};
+}
+
+// Why a row fails; empty when it passes.
+std::string Failure(const Measured& small, const Measured& large) {
+    std::string failure = large.seconds / small.seconds > kBound ? "above 8" : "";
+    for (const std::string& wrong : {small.wrong, large.wrong}) {
+        if (!wrong.empty() && failure.find(wrong) == std::string::npos) {
+            failure += (failure.empty() ? "" : "; ") + wrong;
+        }
     }
-    return best;
+    return failure;
 }
 
 }  // namespace
@@ -158,13 +172,13 @@ int main(int argc, char** argv) {
         if (!QString(row.name).contains(only)) {
             continue;
         }
-        const double small = BestOf3(row.make(row.largeSize / 4));
-        const double large = BestOf3(row.make(row.largeSize));
-        const double ratio = large / small;
-        const bool ok = ratio <= kBound;
-        failed += ok ? 0 : 1;
-        std::printf("%-45s %12.3f %12.3f %7.2f%s\n", row.name, small * 1e3, large * 1e3, ratio,
-                    ok ? "" : "  FAILED: above 8");
+        const Measured small = Measure(row.make(row.largeSize / 4));
+        const Measured large = Measure(row.make(row.largeSize));
+        const std::string failure = Failure(small, large);
+        failed += failure.empty() ? 0 : 1;
+        std::printf("%-45s %12.3f %12.3f %7.2f%s%s\n", row.name, small.seconds * 1e3,
+                    large.seconds * 1e3, large.seconds / small.seconds,
+                    failure.empty() ? "" : "  FAILED: ", failure.c_str());
         std::fflush(stdout);
     }
     return failed == 0 ? 0 : 1;

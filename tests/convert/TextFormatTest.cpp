@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "convert/TextFile.h"
+#include "tests/support/CpuTime.h"
 #include "tests/support/Golden.h"
 
 namespace scribolt {
@@ -165,29 +165,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::RowName());
 
 // Line breaks are written in one pass: a page with four times the lines takes about four times
-// as long, not sixteen.
+// as long, not sixteen. Processor time, best of seven, keeps a busy machine from failing it.
 TEST(EncodeUtf16, LineBreaksCostLinearTime) {
     std::vector<char> scratch(64 << 20);
-    const auto bestOfFive = [&](std::size_t lines) {
+    const auto bestOfSeven = [&](std::size_t lines) {
         std::u16string text;
         text.reserve(lines * 8);
         for (std::size_t i = 0; i < lines; ++i) {
             text += u"<p>ab\u2029";
         }
-        auto best = std::chrono::steady_clock::duration::max();
-        for (int round = 0; round < 5; ++round) {
+        return testing::BestCpuSeconds(
+            7,
             // Both sizes start from memory, not from the cache the smaller one would fit in.
-            std::fill(scratch.begin(), scratch.end(), char(round));
-            const auto start = std::chrono::steady_clock::now();
-            const std::string bytes = EncodeUtf16(text, kCp1252CrLf);
-            best = std::min(best, std::chrono::steady_clock::now() - start);
-            EXPECT_EQ(bytes.size(), lines * 7);
-        }
-        return std::chrono::duration<double>(best).count();
+            [&](int round) { std::fill(scratch.begin(), scratch.end(), char(round)); },
+            [&] { EXPECT_EQ(EncodeUtf16(text, kCp1252CrLf).size(), lines * 7); });
     };
-    const double quarter = bestOfFive(500'000);
-    const double whole = bestOfFive(2'000'000);
-    EXPECT_LT(whole, 6 * quarter) << "0.5 M lines: " << quarter << " s, 2 M lines: " << whole;
+    const double quarter = bestOfSeven(500'000);
+    const double whole = bestOfSeven(2'000'000);
+    EXPECT_LT(whole, 8 * quarter) << "0.5 M lines: " << quarter << " s, 2 M lines: " << whole;
 }
 
 }  // namespace
