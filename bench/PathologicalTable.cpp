@@ -1,9 +1,12 @@
-// Pathological inputs: each named row runs its work at size N and at 4N, best of 5 in processor
-// time, and fails when the larger run takes more than 8 times the smaller one. A linear cost
-// gives about 4, a constant one about 1; a quadratic slowdown gives 16 and fails. Run by
+// Pathological inputs: each named row runs its work at size N and at 4N, best
+// of 5 in processor time, and fails when the larger run takes more than 8 times
+// the smaller one. A linear cost gives about 4, a constant one about 1; a
+// quadratic slowdown gives 16 and fails. The conversion rows also fail when
+// their page differs from the reference encoder's. Run by
 // scripts/pathological.sh from CI; the window's rows run offscreen.
 //
-//   PathologicalTable [ROW-NAME-PART]   runs the rows whose name holds the given text
+//   PathologicalTable [ROW-NAME-PART]   runs the rows whose name holds the
+//   given text
 
 #include <QApplication>
 #include <QImage>
@@ -22,6 +25,7 @@
 #include "bench/SamplePage.h"
 #include "convert/WebPage.h"
 #include "tests/support/CpuTime.h"
+#include "tests/support/ReferenceEncoder.h"
 
 namespace {
 
@@ -29,8 +33,9 @@ using colmemo::TColorMemo;
 
 constexpr double kBound = 8.0;
 
-// A row's work at one size: `reset` runs untimed before each timed `run`; `wrong`, when there is
-// one, tells afterwards what is wrong with the last run's result (empty when nothing is).
+// A row's work at one size: `reset` runs untimed before each timed `run`;
+// `wrong`, when there is one, tells afterwards what is wrong with the last
+// run's result (empty when nothing is).
 struct Work {
     std::function<void()> reset;
     std::function<void()> run;
@@ -52,10 +57,27 @@ std::string Repeated(std::string_view piece, qsizetype times) {
     return text;
 }
 
-// The whole conversion of a generated text.
+// The body of a page as the reference encoder writes it: after the head, the
+// heading opens, and it closes where the body's first line ends.
+std::string ReferenceBody(const std::string& source) {
+    std::string body = scribolt::testing::ReferenceEncode(scribolt::PrepareSource(source));
+    body.insert(std::min(body.find_first_of("\r\n"), body.size()), "</center></h5><!--title-->");
+    return "<br><br>\r\n\r\n<h5><center>" + body + "\r\n</FONT></BODY></HTML>\r\n";
+}
+
+// The whole conversion of a generated text, its body checked against the
+// reference encoder.
 Work Conversion(std::string text) {
     auto source = std::make_shared<std::string>(std::move(text));
-    return {[] {}, [source] { scribolt::MakeWebPage(*source); }, {}};
+    auto page = std::make_shared<std::string>();
+    return {[] {}, [source, page] { *page = scribolt::MakeWebPage(*source).page; },
+            [source, page]() -> std::string {
+                const std::string body = ReferenceBody(*source);
+                const std::size_t at = page->find("<br><br>\r\n\r\n<h5><center>");
+                return at != std::string::npos && page->compare(at, body.size(), body) == 0
+                           ? std::string()
+                           : "the page differs from the reference encoder's";
+            }};
 }
 
 // A shown result pane with the result pane's colours.
@@ -136,7 +158,8 @@ const std::vector<Row>& Rows() {
     return rows;
 }
 
-// A row's least processor time at one size, and what is wrong with its result there.
+// A row's least processor time at one size, and what is wrong with its result
+// there.
 struct Measured {
     double seconds;
     std::string wrong;
