@@ -35,6 +35,7 @@ struct BatchCase {
     std::vector<std::string> errors = {};
     std::string refusal = {};  // for a refused command line: part of its message
     ReadEncoding encoding = ReadEncoding::Automatic;
+    bool inFolder = false;  // runs in the test's folder, where relative names lead
 
     friend void PrintTo(const BatchCase& row, std::ostream* os) { *os << row.name; }
 };
@@ -79,6 +80,7 @@ std::vector<std::string> WriteInputs(const TempFolder& folder) {
         {"sub/blank.txt", golden("blank-first-line")},
         {"sub/prose.txt", golden("prose")},
         {"notes.htm", "<p>an earlier page</p>"},
+        {"notes.txt", "notes\n"},
         {"utf8.txt", "Caf\xC3\xA9\n"},
         {"mixed.txt", "Caf\xC3\xA9 \xE9\n"},
     };
@@ -98,6 +100,9 @@ TEST_P(BatchCommand, WritesTheExpectedPagesAndMessages) {
     TempFolder folder;
     std::vector<std::string> expectedFiles = WriteInputs(folder);
     std::vector<std::string> args = {SCRIBOLT_BINARY, "--convert"};
+    if (row.inFolder) {
+        args.insert(args.begin(), {"/usr/bin/env", "-C", folder.path()});
+    }
     for (const std::string& arg : row.args) {
         args.push_back(InFolder(arg, folder));
     }
@@ -176,6 +181,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   "%/notes.htm would replace the input %/notes.htm"},
+        BatchCase{"relative_page_that_would_replace_an_input",
+                  {"notes.htm", "prose.txt"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "notes.htm would replace the input notes.htm",
+                  ReadEncoding::Automatic,
+                  true},
+        BatchCase{"page_whose_input_is_named_through_a_parent_step",
+                  {"notes.txt", "sub/../notes.htm"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "notes.htm would replace the input sub/../notes.htm",
+                  ReadEncoding::Automatic,
+                  true},
+        BatchCase{"page_into_a_folder_named_through_a_parent_step",
+                  {"-d", "sub/..", "prose.txt", "notes.htm"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "sub/../notes.htm would replace the input notes.htm",
+                  ReadEncoding::Automatic,
+                  true},
+        BatchCase{"absolute_input_named_through_a_parent_step",
+                  {"%/notes.txt", "%/sub/../notes.htm"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "%/notes.htm would replace the input %/sub/../notes.htm"},
         BatchCase{"output_file_with_two_inputs",
                   {"%/prose.txt", "%/tags.txt", "-o", "%/page.htm"},
                   2,
@@ -201,6 +240,49 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   ReadEncoding::Utf8},
+        // A worker count is a whole number of at least 1, all of it: nothing is written otherwise.
+        BatchCase{"jobs_with_trailing_garbage",
+                  {"%/prose.txt", "%/tags.txt", "-d", "%/site", "-j", "2x"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "-j needs a whole number of at least 1, not '2x'"},
+        BatchCase{"jobs_zero",
+                  {"%/prose.txt", "%/tags.txt", "-d", "%/site", "-j", "0"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "not '0'"},
+        BatchCase{"jobs_negative",
+                  {"%/prose.txt", "%/tags.txt", "-d", "%/site", "-j", "-1"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "not '-1'"},
+        BatchCase{"jobs_empty",
+                  {"%/prose.txt", "%/tags.txt", "-d", "%/site", "-j", ""},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "not ''"},
+        BatchCase{"jobs_past_the_largest_count",
+                  {"%/prose.txt", "%/tags.txt", "-d", "%/site", "-j", "4294967297"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "not '4294967297'"},
+        BatchCase{"jobs_huge",
+                  {"%/prose.txt", "%/tags.txt", "-d", "%/site", "-j", "99999999999999999999999"},
+                  2,
+                  {},
+                  {},
+                  {},
+                  "not '99999999999999999999999'"},
         BatchCase{"unknown_encoding",
                   {"--encoding", "latin-9", "%/prose.txt"},
                   2,
