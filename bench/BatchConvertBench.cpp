@@ -1,6 +1,7 @@
-// The batch command on 400 files cut from a 100 MB prose corpus, one of them 20 MB: two workers
-// beside one, one process for all beside one process per file, and the peak memory of two workers
-// beside a one-file run. Prints the ratios at the end.
+// The batch command on 400 files cut from a 100 MB prose corpus, one of them 20 MB: one worker
+// beside the whole corpus as one file, two workers beside one, one process for all beside one
+// process per file, and the peak memory of two workers beside a one-file run. Prints the ratios
+// at the end.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -55,6 +56,17 @@ const std::vector<std::string>& Inputs() {
     return inputs;
 }
 
+// The same corpus as one file.
+const std::string& WholeCorpus() {
+    static const std::string path = [] {
+        const fs::path whole = kRoot / "whole" / "corpus.txt";
+        fs::create_directories(whole.parent_path());
+        std::ofstream(whole, std::ios::binary) << scribolt::bench::MakeProseCorpus(kCorpusBytes, 7);
+        return whole.string();
+    }();
+    return path;
+}
+
 // A fresh output folder, untimed: replacing pages would add the freeing of the old ones.
 void EmptyOutputUntimed(benchmark::State& state) {
     state.PauseTiming();
@@ -64,10 +76,10 @@ void EmptyOutputUntimed(benchmark::State& state) {
     state.ResumeTiming();
 }
 
-std::vector<std::string> BatchCommand(const char* jobs) {
+std::vector<std::string> BatchCommand(const char* jobs, const std::vector<std::string>& inputs) {
     std::vector<std::string> args = {SCRIBOLT_BINARY,         "--convert", "-j", jobs, "-d",
                                      (kRoot / "out").string()};
-    args.insert(args.end(), Inputs().begin(), Inputs().end());
+    args.insert(args.end(), inputs.begin(), inputs.end());
     return args;
 }
 
@@ -80,8 +92,9 @@ double ChildrenCpuSeconds() {
 
 // Also counts the command's own processor time: on a machine busy with other work, the real
 // time of two workers shows no gain while their processor time tells whether any was added.
-void RunBatch(benchmark::State& state, const char* jobs) {
-    const std::vector<std::string> command = BatchCommand(jobs);
+void RunBatch(benchmark::State& state, const char* jobs,
+              const std::vector<std::string>& inputs = Inputs()) {
+    const std::vector<std::string> command = BatchCommand(jobs, inputs);
     const double cpuBefore = ChildrenCpuSeconds();
     for (auto _ : state) {
         EmptyOutputUntimed(state);
@@ -99,6 +112,10 @@ void BM_BatchOneWorker(benchmark::State& state) {
 
 void BM_BatchTwoWorkers(benchmark::State& state) {
     RunBatch(state, "2");
+}
+
+void BM_WholeCorpusOneWorker(benchmark::State& state) {
+    RunBatch(state, "1", {WholeCorpus()});
 }
 
 void BM_OneProcessPerFile(benchmark::State& state) {
@@ -131,6 +148,7 @@ long PeakKiB(std::vector<std::string> command) {
 
 BENCHMARK(BM_BatchOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_BatchTwoWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WholeCorpusOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OneProcessPerFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
@@ -142,11 +160,15 @@ int main(int argc, char** argv) {
                 ::sysconf(_SC_NPROCESSORS_ONLN));
     scribolt::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("400 files -j 1 time / the corpus as one file -j 1 time (goal <= 1.3)",
+                        "BM_BatchOneWorker", "BM_WholeCorpusOneWorker");
     reporter.PrintRatio("-j 1 time / -j 2 time (goal >= 1.7)", "BM_BatchOneWorker",
                         "BM_BatchTwoWorkers");
+    reporter.PrintRatio("the corpus as one file -j 1 time / 400 files -j 2 time",
+                        "BM_WholeCorpusOneWorker", "BM_BatchTwoWorkers");
     reporter.PrintRatio("one process per file time / -j 1 time", "BM_OneProcessPerFile",
                         "BM_BatchOneWorker");
-    const long batchKiB = PeakKiB(BatchCommand("2"));
+    const long batchKiB = PeakKiB(BatchCommand("2", Inputs()));
     const long oneFileKiB = PeakKiB(
         {SCRIBOLT_BINARY, "--convert", Inputs().front(), "-o", (kRoot / "one.htm").string()});
     if (batchKiB > 0 && oneFileKiB > 0) {

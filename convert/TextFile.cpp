@@ -140,13 +140,12 @@ std::string ReadEverything(int fd) {
 // `decoded` is called after each piece with the text decoded so far. With `whole`, `text` first
 // gets room for the whole decoded text.
 template <class Decoded>
-void DecodeRegularFile(int fd, std::string& text, bool whole, ReadEncoding encoding,
+void DecodeRegularFile(int fd, char* buffer, std::string& text, bool whole, ReadEncoding encoding,
                        Decoded decoded) {
-    const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
     TextFormatScan scan(whole);
     std::optional<Windows1252TextDecoder> decoder;
     const bool read = ReadTwice(
-        fd, buffer.get(), UINT64_MAX,
+        fd, buffer, UINT64_MAX,
         [&](std::string_view piece, bool last) { return scan.Feed(piece, last); },
         [&](std::uint64_t size) {
             if (whole) {
@@ -205,24 +204,33 @@ std::string LoadTextFile(const std::string& path, ReadEncoding encoding) {
         if (!regular) {
             return DecodeTextFile(ReadEverything(fd), encoding);
         }
+        const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
         std::string text;
-        DecodeRegularFile(fd, text, true, encoding, [](const std::string&) {});
+        DecodeRegularFile(fd, buffer.get(), text, true, encoding, [](const std::string&) {});
         return text;
     });
 }
 
-void ReadTextFile(const std::string& path, const WriteBytes& take, ReadEncoding encoding) {
+TextFileReader::TextFileReader() : buffer_(new char[kReadBufferBytes]) {}
+
+TextFileReader::~TextFileReader() = default;
+
+void TextFileReader::Read(const std::string& path, const WriteBytes& take, ReadEncoding encoding) {
     WithFileToRead(path, [&](int fd, bool regular) {
         if (!regular) {
             take(DecodeTextFile(ReadEverything(fd), encoding));
             return;
         }
-        std::string piece;
-        DecodeRegularFile(fd, piece, false, encoding, [&](std::string& decoded) {
-            take(decoded);
-            decoded.clear();
+        decoded_.clear();
+        DecodeRegularFile(fd, buffer_.get(), decoded_, false, encoding, [&](std::string& text) {
+            take(text);
+            text.clear();
         });
     });
+}
+
+void ReadTextFile(const std::string& path, const WriteBytes& take, ReadEncoding encoding) {
+    TextFileReader().Read(path, take, encoding);
 }
 
 }  // namespace scribolt

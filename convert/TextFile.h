@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,23 @@ std::string LoadTextFile(const std::string& path, ReadEncoding encoding = ReadEn
 // The same, handed to `take` in pieces, so that no more than one piece is held at a time.
 void ReadTextFile(const std::string& path, const WriteBytes& take,
                   ReadEncoding encoding = ReadEncoding::Automatic);
+
+// Reads text files one after another as ReadTextFile does, through a read buffer and a piece of
+// decoded text that it keeps from file to file: a batch of many files does not ask the allocator
+// for them, and fault their pages in, again for every file.
+class TextFileReader {
+public:
+    TextFileReader();
+    ~TextFileReader();
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+
+    void Read(const std::string& path, const WriteBytes& take,
+              ReadEncoding encoding = ReadEncoding::Automatic);
+
+private:
+    std::unique_ptr<char[]> buffer_;
+    std::string decoded_;
+};
 
 }  // namespace scribolt

@@ -148,9 +148,10 @@ bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncodin
     std::atomic<std::size_t> next{0};
     std::atomic<bool> allConverted{true};
     const auto work = [&] {
+        Converter converter(encoding, save);  // one per worker, its buffers kept from file to file
         for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
             try {
-                Convert(*jobs[i].conversion, encoding, save);
+                converter.Convert(*jobs[i].conversion);
                 report.Done(jobs[i].size);
                 continue;
             } catch (const FileError& error) {

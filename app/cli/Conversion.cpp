@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include "convert/AtomicFile.h"
 #include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
@@ -20,25 +22,32 @@ void WriteToStandardOutput(std::string_view bytes) {
 }  // namespace
 
 void Convert(const Conversion& conversion, ReadEncoding encoding, const SaveOptions& save) {
+    Converter(encoding, save).Convert(conversion);
+}
+
+Converter::Converter(ReadEncoding encoding, SaveOptions save)
+    : encoding_(encoding), save_(std::move(save)) {}
+
+void Converter::Convert(const Conversion& conversion) {
     // The output is decided before any reading, so that what its name holds later cannot
     // redirect the page; until the page is whole the new file has no name.
     std::optional<AtomicFileWriter> file;
     if (conversion.output) {
-        file.emplace(*conversion.output, save);
+        file.emplace(*conversion.output, save_);
     }
-    const auto write = [&](std::string_view bytes) {
+    write_ = [&](std::string_view bytes) {
         if (file) {
             file->Write(bytes);
         } else {
             WriteToStandardOutput(bytes);
         }
     };
-    WebPageWriter page(write);
+    WebPageWriter page(page_);
     const auto feed = [&](std::string_view text) { page.Feed(text); };
     if (conversion.input == "-") {
-        feed(DecodeTextFile(ReadStandardInput(), encoding));
+        feed(DecodeTextFile(ReadStandardInput(), encoding_));
     } else {
-        ReadTextFile(conversion.input, feed, encoding);
+        reader_.Read(conversion.input, feed, encoding_);
     }
     page.Finish();
     if (file) {

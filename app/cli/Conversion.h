@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "convert/AtomicFile.h"
+#include "convert/ByteSink.h"
 #include "convert/TextFile.h"
 
 namespace scribolt {
@@ -19,5 +21,23 @@ struct Conversion {
 // the conversion starts and replaces an existing file only once the page is whole, as `save`
 // says. Throws FileError.
 void Convert(const Conversion& conversion, ReadEncoding encoding, const SaveOptions& save);
+
+// Converts texts one after another as Convert does, keeping its read and write buffers from one
+// to the next: a worker of a batch does not ask the allocator for them again for every file.
+class Converter {
+public:
+    Converter(ReadEncoding encoding, SaveOptions save);
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    void Convert(const Conversion& conversion);
+
+private:
+    ReadEncoding encoding_;
+    SaveOptions save_;
+    TextFileReader reader_;
+    WriteBytes write_;  // to the output of the conversion under way
+    PieceSink page_{[this](std::string_view bytes) { write_(bytes); }};
+};
 
 }  // namespace scribolt

@@ -128,6 +128,31 @@ TEST(LoadTextFile, CharactersAndLineBreaksAcrossPieceEdgesAreKept) {
     }
 }
 
+// One reader for many files, as a batch worker keeps it: nothing of one file reaches the next,
+// whatever their sizes, encodings and endings, and a file it cannot open leaves it usable.
+TEST(TextFileReader, ReadsEachFileAsItIsReadAlone) {
+    testing::TempFolder folder;
+    const std::string files[] = {
+        folder.Write("large.txt", std::string(3 << 20, 'a') + "\xC3\xA9 ends in CR\r"),
+        folder.Write("small.txt", "Caf\xE9\n"),
+        folder.Path("missing.txt"),
+        folder.Write("bom.txt", "\xEF\xBB\xBFsnow \xE2\x98\x83\r\n"),
+        folder.Write("empty.txt", ""),
+        folder.Write("again.txt", "x\ry"),
+    };
+    TextFileReader reader;
+    for (const std::string& path : files) {
+        std::string read;
+        try {
+            reader.Read(path, [&](std::string_view piece) { read.append(piece); });
+        } catch (const FileError& error) {
+            EXPECT_EQ(path, folder.Path("missing.txt")) << error.what();
+            continue;
+        }
+        EXPECT_EQ(read, LoadTextFile(path)) << path;
+    }
+}
+
 TEST(LoadTextFile, MissingFileOrFolderCannotBeOpened) {
     testing::TempFolder folder;
     for (const std::string& path : {folder.Path("missing.txt"), folder.path()}) {
