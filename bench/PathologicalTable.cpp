@@ -8,6 +8,8 @@
 //   PathologicalTable [ROW-NAME-PART]   runs the rows whose name holds the
 //   given text
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -185,6 +187,11 @@ std::string Failure(const Measured& small, const Measured& large) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The allocator keeps the memory it is given back: returned to the system, large blocks are
+    // faulted in again on every run at one size and not at the other, as the allocator's
+    // thresholds fall, a cost of the allocator that a busy machine makes larger than the work.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
