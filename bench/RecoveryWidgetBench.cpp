@@ -197,6 +197,8 @@ int Run() {
     Row("loading the page from its file", loadMs, "");
     std::printf("%-44s | %10.2f x  | <= 1.2 x\n", "recover / load", recoverMs / loadMs);
     Row("longest stall while recovering", stalls.Longest(), "< 100 ms");
+    // The panes may still be filling: the window stops that first, as at a signal.
+    form.EndWithoutAsking();
     return 0;
 }
 
