@@ -107,8 +107,8 @@ void Row(const char* what, double ms, const char* goal) {
     std::printf("%-44s | %10.1f ms | %s\n", what, ms, goal);
 }
 
-TForm1* WaitForPage(WindowSet& windows, BenchDialogs& dialogs) {
-    TForm1* form = windows.windows().front().get();
+MainWindow* WaitForPage(WindowSet& windows, BenchDialogs& dialogs) {
+    MainWindow* form = windows.windows().front().get();
     while (!dialogs.informed) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
@@ -136,7 +136,7 @@ int Run() {
     {
         WindowSet windows(dialogs, shell, places);
         clock.start();
-        TForm1* form = WaitForPage(windows, (windows.Open({pageFile}), dialogs));
+        MainWindow* form = WaitForPage(windows, (windows.Open({pageFile}), dialogs));
         loadMs = Milliseconds(clock);
         auto* page = form->findChild<QPlainTextEdit*>("output");
 
@@ -182,7 +182,7 @@ int Run() {
 
     // The next start: the copy left is offered and recovered into the window.
     WindowSet windows(dialogs, shell, places);
-    TForm1& form = windows.Open({});
+    MainWindow& form = windows.Open({});
     QCoreApplication::processEvents();
     auto* page = form.findChild<QPlainTextEdit*>("output");
     const StallMeter stalls;

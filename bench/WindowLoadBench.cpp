@@ -171,7 +171,7 @@ Figures RunWindow(const QString& path, const QString& folder, int keys) {
     BenchDialogs dialogs;
     NoShell shell;
     Places places{folder + "/scribolt", folder + "/scribolt.ini", folder + "/", folder + "/"};
-    TForm1 form(dialogs, shell, places, {path});
+    MainWindow form(dialogs, shell, places, {path});
     form.show();
     QCoreApplication::processEvents();
     Figures figures;

@@ -1,5 +1,6 @@
 #include "app/window/LongWork.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -33,13 +34,13 @@ constexpr std::chrono::milliseconds kFillTurn{20};
 
 }  // namespace
 
-LongWork::LongWork(QWidget& window, QBoxLayout& bar, std::vector<QPushButton*> buttons,
+LongWork::LongWork(QWidget& window, QBoxLayout& bar, std::vector<QAction*> commands,
                    QPlainTextEdit& input, QPlainTextEdit& output)
     : QObject(&window),
-      buttons_(std::move(buttons)),
+      commands_(std::move(commands)),
       input_(input),
       output_(output),
-      buttonsEnabled_(buttons_.size()),
+      commandsEnabled_(commands_.size()),
       progress_(new QProgressBar),
       cancel_(new QPushButton("Cancel")),
       escape_(new QShortcut(Qt::Key_Escape, &window)) {
@@ -240,11 +241,11 @@ void LongWork::Stop() {
 
 void LongWork::SetBusy(bool busy) {
     busy_ = busy;
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
         if (busy) {
-            buttonsEnabled_[i] = buttons_[i]->isEnabled();
+            commandsEnabled_[i] = commands_[i]->isEnabled();
         }
-        buttons_[i]->setEnabled(busy ? false : bool(buttonsEnabled_[i]));
+        commands_[i]->setEnabled(busy ? false : bool(commandsEnabled_[i]));
     }
     for (QPlainTextEdit* pane : {&input_, &output_}) {
         for (QObject* part : std::initializer_list<QObject*>{

@@ -10,6 +10,7 @@
 #include "app/window/PaneFill.h"
 #include "app/window/PaneJob.h"
 
+class QAction;
 class QBoxLayout;
 class QPlainTextEdit;
 class QProgressBar;
@@ -22,9 +23,9 @@ namespace scribolt {
 // Runs every PaneJob of the window, one at a time. A small text's job runs in place, under the
 // busy cursor. A large one is long work, run while the window answers: the job makes the new
 // texts in a worker, then PaneFills put them into the panes between events. Meanwhile a progress
-// bar and a Cancel button show in the button bar, the given buttons are disabled and the panes
+// bar and a Cancel button show in the button bar, the given commands are disabled and the panes
 // read-only under a busy cursor. Cancel, Escape and Cancel() stop the work and leave the panes
-// and buttons as they were before it.
+// and commands as they were before it.
 class LongWork : public QObject {
     Q_OBJECT
 
@@ -34,7 +35,7 @@ public:
 
     // Adds the progress bar and the Cancel button to `bar`; Escape cancels anywhere in `window`.
     // A job's input text goes to `input`, its output text to `output`.
-    LongWork(QWidget& window, QBoxLayout& bar, std::vector<QPushButton*> buttons,
+    LongWork(QWidget& window, QBoxLayout& bar, std::vector<QAction*> commands,
              QPlainTextEdit& input, QPlainTextEdit& output);
     ~LongWork() override;
 
@@ -69,10 +70,10 @@ private:
     void ShowProgress(qint64 done, qint64 total);
     void SetBusy(bool busy);
 
-    std::vector<QPushButton*> buttons_;
+    std::vector<QAction*> commands_;
     QPlainTextEdit& input_;
     QPlainTextEdit& output_;
-    std::vector<bool> buttonsEnabled_;
+    std::vector<bool> commandsEnabled_;
     QProgressBar* progress_;
     QPushButton* cancel_;
     QShortcut* escape_;

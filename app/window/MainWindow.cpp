@@ -44,8 +44,8 @@ bool IsNormalState(Qt::WindowStates states) {
 
 }  // namespace
 
-TForm1::TForm1(Dialogs& dialogs, Shell& shell, Places places, const QStringList& parameters,
-               QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, Places places, const QStringList& parameters,
+                       QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
       shell_(shell),
@@ -55,18 +55,18 @@ TForm1::TForm1(Dialogs& dialogs, Shell& shell, Places places, const QStringList&
     NameControlsForAssistiveTools(*this);
     ConnectHandlers();
     recovery_ = std::make_unique<RecoveryCopy>(
-        places_.recoveryFolder, *input, *output,
+        places_.recoveryFolder, *sourcePane_, *pagePane_,
         [this](RecoveredPage& page) {
             page.pageFile = pageFile_;
             page.format = pageFormat_;
         },
         [this] { return longWork_->Busy(); });
-    FormCreate(parameters);
+    StartUp(parameters);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-bool TForm1::Guard(const std::function<void()>& handler) {
+bool MainWindow::Guard(const std::function<void()>& handler) {
     // No exception may cross into Qt's event loop: the handler ends, the user reads why, and the
     // window goes on.
     if (longWork_->Busy()) {
@@ -83,7 +83,7 @@ bool TForm1::Guard(const std::function<void()>& handler) {
 
 // --- Start-up, activation, shutdown ------------------------------------------------------------
 
-void TForm1::FormCreate(const QStringList& parameters) {
+void MainWindow::StartUp(const QStringList& parameters) {
     QList<QRect> screens;
     for (const QScreen* each : QGuiApplication::screens()) {
         screens << each->availableGeometry();
@@ -108,7 +108,7 @@ void TForm1::FormCreate(const QStringList& parameters) {
     activationWaits_ = longWork_->Busy();
 }
 
-void TForm1::OpenParameter(const QString& path) {
+void MainWindow::OpenParameter(const QString& path) {
     switch (KindOf(path)) {
         case FileKind::Text:
             TakeFile(PaneJob::LoadAndConvert(path), path, [this, path](PaneJob::Outcome&) {
@@ -128,7 +128,7 @@ void TForm1::OpenParameter(const QString& path) {
     }
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
@@ -137,7 +137,7 @@ void TForm1::showEvent(QShowEvent* event) {
             this,
             [this] {
                 if (!activationWaits_) {
-                    FormActivate();
+                    AnnounceParameter();
                 }
             },
             Qt::QueuedConnection);
@@ -146,25 +146,25 @@ void TForm1::showEvent(QShowEvent* event) {
 
 // Runs after the first show and after each of the window's own message boxes (the exit prompt,
 // the "Browser not Found." warning); not when another program gives the focus back.
-void TForm1::FormActivate() {
+void MainWindow::AnnounceParameter() {
     if (parameter_) {
         dialogs_.Information(this, *parameter_ + " Open as Web Page.");
     }
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing stops a running job first; then the page is asked about as usual.
     activationWaits_ = false;
     longWork_->Cancel();
     bool closes = false;
-    Guard([this, &closes] { closes = FormClose(); });
+    Guard([this, &closes] { closes = MayClose(); });
     if (closes) {
         recovery_->Discard();  // saved, or the user chose not to save it
     }
     event->setAccepted(closes);
 }
 
-void TForm1::Recover(std::shared_ptr<RecoverySlot> slot) {
+void MainWindow::Recover(std::shared_ptr<RecoverySlot> slot) {
     Guard([this, &slot] {
         const RecoveredPage heading = slot->ReadHeading();
         const QString copy = QFile::decodeName(slot->copyPath().c_str());
@@ -179,13 +179,13 @@ void TForm1::Recover(std::shared_ptr<RecoverySlot> slot) {
     });
 }
 
-void TForm1::KeepPageNow() {
+void MainWindow::KeepPageNow() {
     if (!longWork_->Busy()) {
         recovery_->KeepNow();
     }
 }
 
-void TForm1::EndWithoutAsking() {
+void MainWindow::EndWithoutAsking() {
     activationWaits_ = false;
     longWork_->Cancel();
     recovery_->KeepNow();
@@ -195,8 +195,8 @@ void TForm1::EndWithoutAsking() {
 
 // False when the window stays open: the user cancelled at the exit prompt or in its save dialog,
 // or the save failed, so the page is not lost.
-bool TForm1::FormClose() {
-    if (output->document()->isModified() && !SaveBeforeExit()) {
+bool MainWindow::MayClose() {
+    if (pagePane_->document()->isModified() && !SaveBeforeExit()) {
         return false;
     }
     preview_->Remove();
@@ -214,12 +214,12 @@ bool TForm1::FormClose() {
 }
 
 // True when closing goes on: the page was saved, or the user chose not to save it.
-bool TForm1::SaveBeforeExit() {
+bool MainWindow::SaveBeforeExit() {
     const Answer answer = dialogs_.QuestionWithCancel(this, "Save, then Exit?");
-    FormActivate();
+    AnnounceParameter();
     switch (answer) {
         case Answer::Yes:
-            return SaveBClick();
+            return SavePage();
         case Answer::No:
             return true;
         case Answer::Cancel:
@@ -228,7 +228,7 @@ bool TForm1::SaveBeforeExit() {
     return false;
 }
 
-void TForm1::SaveSettings() {
+void MainWindow::SaveSettings() {
     Settings settings;
     settings.left = x();
     settings.top = y();
@@ -241,34 +241,35 @@ void TForm1::SaveSettings() {
 
 // --- Dropped files and the address label -------------------------------------------------------
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     HandleFileDrop(event->mimeData(), event);
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     HandleFileDrop(event->mimeData(), event);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
-            if (watched != Label1) {
+            if (watched != makerLabel_) {
                 return HandleFileDrop(static_cast<QDropEvent*>(event)->mimeData(), event);
             }
             break;
         case QEvent::ContextMenu:
             // The Menu key: the menu opens at the caret, not in the middle of the pane.
-            if (watched == output &&
+            if (watched == pagePane_ &&
                 static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-                ShowPopupMenu(output->cursorRect().bottomLeft());
+                ShowPageMenu(pagePane_->cursorRect().bottomLeft());
                 return true;
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (watched == Label1 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                Guard([this] { Label1Click(); });
+            if (watched == makerLabel_ &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                Guard([this] { VisitMaker(); });
                 return true;
             }
             break;
@@ -279,7 +280,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Takes a drag whose first item is a local file; text and web links are left to the panes.
-bool TForm1::HandleFileDrop(const QMimeData* mime, QEvent* event) {
+bool MainWindow::HandleFileDrop(const QMimeData* mime, QEvent* event) {
     const QList<QUrl> urls = mime->urls();
     if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
         event->ignore();
@@ -293,13 +294,13 @@ bool TForm1::HandleFileDrop(const QMimeData* mime, QEvent* event) {
     drop->acceptProposedAction();
     if (event->type() == QEvent::Drop) {
         const QString path = urls.constFirst().toLocalFile();
-        Guard([this, &path] { WMDropFiles(path); });
+        Guard([this, &path] { OpenDroppedFile(path); });
     }
     return true;
 }
 
 // Only the first dropped file counts. It is loaded, not converted.
-void TForm1::WMDropFiles(const QString& path) {
+void MainWindow::OpenDroppedFile(const QString& path) {
     if (path.isEmpty()) {
         return;
     }
@@ -319,19 +320,19 @@ void TForm1::WMDropFiles(const QString& path) {
     });
 }
 
-void TForm1::Label1Click() {
+void MainWindow::VisitMaker() {
     shell_.Open(QUrl("http://" + MakerAddress()), this, {});
 }
 
-// --- The conversion and the result buttons -----------------------------------------------------
+// --- The conversion and the result commands -----------------------------------------------------
 
-void TForm1::Button1Click() {
-    const QTextDocument& source = *input->document();
+void MainWindow::MakePage() {
+    const QTextDocument& source = *sourcePane_->document();
     Take(PaneJob::Convert(source.toRawText()), source.characterCount(),
          [this](PaneJob::Outcome&) { PageMade(); });
 }
 
-void TForm1::OpenFClick() {
+void MainWindow::OpenFile() {
     const std::optional<QString> path =
         dialogs_.OpenFileName(this, {openFolder_, {}, {"Text (DOS,ASCII) (*.txt)"}});
     if (!path) {
@@ -343,25 +344,28 @@ void TForm1::OpenFClick() {
     });
 }
 
-// True when the page was saved.
-bool TForm1::SaveBClick() {
+void MainWindow::SaveResult() {
+    SavePage();
+}
+
+bool MainWindow::SavePage() {
     const std::optional<QString> path = AskSavePath();
     if (!path) {
         return false;
     }
-    WriteFileAtomically(LocalPath(*path), PaneFileBytes(*output, pageFormat_),
+    WriteFileAtomically(LocalPath(*path), PaneFileBytes(*pagePane_, pageFormat_),
                         SaveOptions::NeverBlocking());
     pageFile_ = *path;
     saveFolder_ = FolderOf(*path);
     proposedSaveName_ = *path;
     ShowFileInCaption(*path);
-    SaveClose();
+    MarkSaved();
     return true;
 }
 
 // The save dialog's answer with the default extension added. Replacing an existing file needs
 // a Yes; a No shows the dialog again.
-std::optional<QString> TForm1::AskSavePath() {
+std::optional<QString> MainWindow::AskSavePath() {
     FileDialogRequest request{
         saveFolder_, proposedSaveName_, {"Web (HTML) (*.html)", "Text (TXT,DOS,ASC) (*.txt)"}};
     while (const std::optional<QString> chosen = dialogs_.SaveFileName(this, request)) {
@@ -378,73 +382,73 @@ std::optional<QString> TForm1::AskSavePath() {
 
 // Clears the modified mark once the result is safely in a file; a cancelled dialog leaves it, so
 // closing still asks about the unsaved page.
-void TForm1::SaveClose() {
-    output->document()->setModified(false);
+void MainWindow::MarkSaved() {
+    pagePane_->document()->setModified(false);
 }
 
-void TForm1::bCopyClick() {
-    output->selectAll();
-    QGuiApplication::clipboard()->setText(PaneText(*output));
+void MainWindow::CopyResult() {
+    pagePane_->selectAll();
+    QGuiApplication::clipboard()->setText(PaneText(*pagePane_));
 }
 
 // The browser starts on its own; a failure to start it is reported when it is known.
-void TForm1::PreviewClick() {
-    const QString file = preview_->Write(PaneFileBytes(*output, pageFormat_));
+void MainWindow::PreviewPage() {
+    const QString file = preview_->Write(PaneFileBytes(*pagePane_, pageFormat_));
     shell_.Open(QUrl::fromLocalFile(file), this, [this] { PreviewFailed(); });
 }
 
-void TForm1::PreviewFailed() {
+void MainWindow::PreviewFailed() {
     dialogs_.Warning(this, "Browser not Found.\nPreview Impossible.");
-    FormActivate();
+    AnnounceParameter();
 }
 
-// --- The result pane's context menu -------------------------------------------------------------
+// --- The page pane's context menu -------------------------------------------------------------
 
-void TForm1::ShowPopupMenu(const QPoint& viewportPosition) {
-    if (Guard([this] { PopupMenu1Popup(); })) {
-        PopupMenu1->popup(output->viewport()->mapToGlobal(viewportPosition));
+void MainWindow::ShowPageMenu(const QPoint& viewportPosition) {
+    if (Guard([this] { ChoosePageMenuItems(); })) {
+        pageMenu_->popup(pagePane_->viewport()->mapToGlobal(viewportPosition));
     }
 }
 
-void TForm1::PopupMenu1Popup() {
+void MainWindow::ChoosePageMenuItems() {
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    ShowItemsFor(*PopupMenu1, {.textSelected = !SelectedText(*output).isEmpty(),
-                               .clipboardHasText = clipboard && clipboard->hasText(),
-                               .canUndo = output->document()->isUndoAvailable()});
+    ShowItemsFor(*pageMenu_, {.textSelected = !SelectedText(*pagePane_).isEmpty(),
+                              .clipboardHasText = clipboard && clipboard->hasText(),
+                              .canUndo = pagePane_->document()->isUndoAvailable()});
 }
 
-void TForm1::pParaClick() {
-    const QString selected = SelectedText(*output);
-    ReplaceSelection(*output,
+void MainWindow::InsertParagraph() {
+    const QString selected = SelectedText(*pagePane_);
+    ReplaceSelection(*pagePane_,
                      selected.isEmpty() ? QStringLiteral("<p>") : "<p>" + selected + "</p>");
 }
 
-void TForm1::PurlClick() {
-    ReplaceSelection(*output, MakerLink(SelectedText(*output)));
+void MainWindow::InsertMakerLink() {
+    ReplaceSelection(*pagePane_, MakerLink(SelectedText(*pagePane_)));
 }
 
 // Undo is one level deep: the undo itself cannot be undone, and the item hides until the next
 // undoable edit.
-void TForm1::pUndoClick() {
-    output->undo();
-    output->document()->clearUndoRedoStacks();
+void MainWindow::UndoPageEdit() {
+    pagePane_->undo();
+    pagePane_->document()->clearUndoRedoStacks();
 }
 
-void TForm1::PCutClick() {
-    output->cut();
+void MainWindow::CutFromPage() {
+    pagePane_->cut();
 }
 
-void TForm1::PCopyClick() {
-    output->copy();
+void MainWindow::CopyFromPage() {
+    pagePane_->copy();
 }
 
-void TForm1::PPasteClick() {
-    output->paste();
+void MainWindow::PasteIntoPage() {
+    pagePane_->paste();
 }
 
 // --- Printing ----------------------------------------------------------------------------------
 
-void TForm1::pPrintClick() {
+void MainWindow::PrintPage() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
@@ -455,7 +459,7 @@ void TForm1::pPrintClick() {
     int printed = 0;
     {
         const BusyCursor busy;
-        printed = PrintRows(*printer_, DisplayedRows(*output), output->font());
+        printed = PrintRows(*printer_, DisplayedRows(*pagePane_), pagePane_->font());
     }
     if (printed == 0) {
         dialogs_.Information(this, "Nothing was printed: the chosen pages lie past the last one.");
@@ -464,53 +468,66 @@ void TForm1::pPrintClick() {
 
 // --- Find and replace --------------------------------------------------------------------------
 
-void TForm1::pFindClick() {
+void MainWindow::FindInPage() {
     findReplace_->Open();
+}
+
+void MainWindow::FindNextInPage() {
+    findReplace_->FindNext();
+}
+
+// --- Closing -----------------------------------------------------------------------------------
+
+// Takes the path of the window's close button, which stops running work first.
+void MainWindow::CloseWindow() {
+    close();
 }
 
 // --- Window state ------------------------------------------------------------------------------
 
-void TForm1::ShowFileInCaption(const QString& path) {
+void MainWindow::ShowFileInCaption(const QString& path) {
     setWindowTitle(places_.programPath + u' ' + path);
 }
 
 // The caption and the save dialog's folder follow a file opened or dropped.
-void TForm1::FileOpened(const QString& path) {
+void MainWindow::FileOpened(const QString& path) {
     ShowFileInCaption(path);
     saveFolder_ = FolderOf(path);
 }
 
-// A page file now in the result pane is written back in its own format and names the printout.
-void TForm1::PageLoaded(const QString& path, const TextFormat& format) {
+// A page file now in the page pane is written back in its own format and names the printout.
+void MainWindow::PageLoaded(const QString& path, const TextFormat& format) {
     pageFormat_ = format;
     pageFile_ = path;
-    EnableResultButtons();
+    EnableResultCommands();
 }
 
-// A page made of the source pane is written as the system's text.
-void TForm1::PageMade() {
+// A page made of the source pane is written as Windows-1252 text.
+void MainWindow::PageMade() {
     pageFormat_ = kSystemFormat;
-    EnableResultButtons();
+    EnableResultCommands();
 }
 
-void TForm1::EnableResultButtons() {
-    bCopy->setEnabled(true);
-    SaveB->setEnabled(true);
-    Preview->setEnabled(true);
+void MainWindow::EnableResultCommands() {
+    for (const CommandRow& row : CommandRows()) {
+        if (row.enabled == EnabledWhen::IdleWithPage) {
+            ActionOf(row.command)->setEnabled(true);
+        }
+    }
 }
 
 // --- Texts coming in ---------------------------------------------------------------------------
 
 // Every text or page that comes in takes this one way, in place or as long work by its size. The
 // outcome is applied like any handler's work: a failure shows in the error box.
-void TForm1::Take(PaneJob::Task task, qint64 bytes, LongWork::ApplyOutcome apply) {
+void MainWindow::Take(PaneJob::Task task, qint64 bytes, LongWork::ApplyOutcome apply) {
     longWork_->Run(std::move(task), bytes,
                    [this, apply = std::move(apply)](PaneJob::Outcome& outcome) {
                        Guard([&] { apply(outcome); });
                    });
 }
 
-void TForm1::TakeFile(PaneJob::Task task, const QString& path, LongWork::ApplyOutcome apply) {
+void MainWindow::TakeFile(PaneJob::Task task, const QString& path, LongWork::ApplyOutcome apply) {
     Take(std::move(task), LongWork::FileSize(path), std::move(apply));
 }
 

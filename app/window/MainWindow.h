@@ -1,17 +1,24 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "app/window/LongWork.h"
 #include "app/window/Places.h"
+#include "app/window/TagMenu.h"
 #include "convert/TextFormat.h"
 
+class QAction;
+class QBoxLayout;
 class QFrame;
+class QKeySequence;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -33,18 +40,20 @@ class WindowPreview;
 class RecoveryCopy;
 class RecoverySlot;
 
-// The main window: the source pane `input`, the result pane `output` and the button bar `Panel1`.
-// Controls carry their design names as object names. Every handler runs inside Guard, so a failed
-// file operation shows its message in an error box and the window goes on.
-class TForm1 : public QMainWindow {
+// The main window: the source pane, the page pane (the result) and the button bar. Controls
+// carry their design names as object names. Every command is one action, made from its row of
+// the command table (MainWindowControls.cpp); the buttons and the page pane's menu show those
+// actions. Every handler runs inside Guard, so a failed file operation shows its message in an
+// error box and the window goes on.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Runs FormCreate: reads the settings and handles the first of `parameters` (the command-line
-    // parameters after the program's name).
-    TForm1(Dialogs& dialogs, Shell& shell, Places places, const QStringList& parameters,
-           QWidget* parent = nullptr);
-    ~TForm1() override;
+    // Reads the settings and handles the first of `parameters` (the command-line parameters after
+    // the program's name).
+    MainWindow(Dialogs& dialogs, Shell& shell, Places places, const QStringList& parameters,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The recovery copy of an unsaved page (RecoveryCopy). Recover puts a copy a window left
     // into the panes, marked modified, and keeps it as this window's copy; KeepPageNow writes
@@ -62,44 +71,66 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // When a command's action is enabled.
+    enum class EnabledWhen {
+        Idle,          // whenever no long work runs
+        IdleWithPage,  // once the page pane holds a page, and no long work runs
+        Always,        // even while long work runs: closing cancels it first
+    };
+    struct CommandRow {
+        Command command;
+        const char* name;               // the action's object name, and that of a button showing it
+        const char* caption;            // with the "&" of its access letter
+        const char* hint;               // the tooltip; the keys are added to it
+        QList<QKeySequence> (*keys)();  // none when null
+        void (MainWindow::*handler)();
+        EnabledWhen enabled;
+    };
+    static std::span<const CommandRow> CommandRows();
+
     void BuildControls();
-    QPushButton* AddBarButton(const QString& name, const QString& caption, const QString& hint,
-                              int minimumWidth);
+    void BuildPanes(QBoxLayout& column);
+    void BuildButtonBar(QBoxLayout& column);
+    void BuildMakerLabel(QBoxLayout& bar);
+    void MakeActions();
+    QAction* MakeAction(const QString& name, const QString& caption, std::function<void()> run);
+    QPushButton* AddBarButton(Command command, int minimumWidth);
     void ConnectHandlers();
+    QAction* ActionOf(Command command) const { return actions_[std::size_t(command)]; }
 
-    // The handlers keep the names of the window's design; the caption each answers is beside it.
-    void FormCreate(const QStringList& parameters);  // start-up: settings, first parameter
+    // Start-up, activation, closing.
+    void StartUp(const QStringList& parameters);  // settings, first parameter
     void OpenParameter(const QString& path);
-    void FormActivate();                    // the "… Open as Web Page." message
-    bool FormClose();                       // "Save, then Exit?", settings, clipboard
-    bool SaveBeforeExit();                  // Yes at "Save, then Exit?"
-    void WMDropFiles(const QString& path);  // a file dropped on the window
-    void Label1Click();                     // the maker's address label
+    void AnnounceParameter();  // the "… Open as Web Page." message
+    bool MayClose();           // "Save, then Exit?", settings, clipboard
+    bool SaveBeforeExit();     // Yes at "Save, then Exit?"
+    void OpenDroppedFile(const QString& path);
+    void VisitMaker();  // the maker's address label
 
-    void Button1Click();   // "Make &Web Page": the conversion
-    void OpenFClick();     // "Open &File"
-    bool SaveBClick();     // "&Save Result"; true when the page was saved
-    void bCopyClick();     // "&Copy Result"
-    void PreviewClick();   // "Preview" in the web browser
+    // The handlers of the commands.
+    void OpenFile();
+    void MakePage();
+    void CopyResult();
+    void SaveResult();
+    void PreviewPage();
+    void PrintPage();
+    void FindInPage();
+    void FindNextInPage();
+    void CloseWindow();
+    void InsertParagraph();
+    void InsertMakerLink();
+    void UndoPageEdit();
+    void CutFromPage();
+    void CopyFromPage();
+    void PasteIntoPage();
+
+    bool SavePage();       // true when the page was saved
     void PreviewFailed();  // the browser could not show the preview
-    void SaveClose();      // the save dialog closed after a save
+    void MarkSaved();      // the save dialog closed after a save
 
-    // The result pane's context menu, PopupMenu1: most items are rows of the menu's table; these
-    // have logic of their own.
-    void ConnectMenuHandlers();
-    void ShowPopupMenu(const QPoint& viewportPosition);
-    void PopupMenu1Popup();  // decides which items the opening menu shows
-    void pParaClick();       // "Paragraph <p>"
-    void PurlClick();        // "URL Link"
-    void pUndoClick();       // "Undo"
-    void PCutClick();        // "Cut"
-    void PCopyClick();       // "&Copy"
-    void PPasteClick();      // "&Paste"
-    void pPrintClick();      // "Print"
-    void pFindClick();       // "Find"
-
-    // Common keys of a Linux editor for the commands of the buttons and the menu.
-    void AddShortcuts();
+    // The page pane's context menu.
+    void ShowPageMenu(const QPoint& viewportPosition);
+    void ChoosePageMenuItems();  // decides which items the opening menu shows
 
     // Runs a handler; a failure is shown in the error box. True when it ran to its end.
     bool Guard(const std::function<void()>& handler);
@@ -109,13 +140,13 @@ private:
     void FileOpened(const QString& path);
     void PageLoaded(const QString& path, const TextFormat& format);
     void PageMade();
-    void EnableResultButtons();
+    void EnableResultCommands();
     bool HandleFileDrop(const QMimeData* mime, QEvent* event);
     void SaveSettings();
 
     // Every text or page comes in through a PaneJob, which works on `bytes` of text or the file
     // at `path`. A large one is long work, run while the window answers: meanwhile the panes
-    // are read-only, the buttons disabled and a drop refused; Cancel (or Escape) and closing
+    // are read-only, the commands disabled and a drop refused; Cancel (or Escape) and closing
     // stop it and leave everything as it was before.
     void Take(PaneJob::Task task, qint64 bytes, LongWork::ApplyOutcome apply);
     void TakeFile(PaneJob::Task task, const QString& path, LongWork::ApplyOutcome apply);
@@ -125,17 +156,13 @@ private:
     const Places places_;
     const std::unique_ptr<WindowPreview> preview_;
 
-    QPlainTextEdit* input = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    colmemo::TColorMemo* output = nullptr;
-    QFrame* Panel1 = nullptr;
-    QPushButton* OpenF = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* bCopy = nullptr;
-    QPushButton* SaveB = nullptr;
-    QPushButton* Preview = nullptr;
-    QLabel* Label1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
+    std::array<QAction*, kCommandCount> actions_{};
+    QPlainTextEdit* sourcePane_ = nullptr;
+    colmemo::TColorMemo* pagePane_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QFrame* buttonBar_ = nullptr;
+    QLabel* makerLabel_ = nullptr;
+    QMenu* pageMenu_ = nullptr;
     std::unique_ptr<FindReplace> findReplace_;  // owns the dialog Repl1
     std::unique_ptr<RecoveryCopy> recovery_;
     // Made at the first Print, so that starting the window never waits for the print system;
@@ -145,9 +172,9 @@ private:
     QString openFolder_;
     QString saveFolder_;
     QString proposedSaveName_;
-    // The file the result pane was last loaded from or saved to; empty while it is in none.
+    // The file the page pane was last loaded from or saved to; empty while it is in none.
     QString pageFile_;
-    // How the page in the result pane is written: as it was read, or as Windows-1252 text.
+    // How the page in the page pane is written: as it was read, or as Windows-1252 text.
     TextFormat pageFormat_;
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;

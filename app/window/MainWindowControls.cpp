@@ -1,5 +1,7 @@
-// The main window's controls: building them, their layout, their connections and keys.
+// The main window's controls: its commands as actions, the controls showing them, their layout,
+// connections and keys.
 
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -17,6 +19,7 @@
 #include "app/window/Dialogs.h"
 #include "app/window/FindReplace.h"
 #include "app/window/MainWindow.h"
+#include "app/window/PaneEdit.h"
 #include "app/window/ReplaceDialog.h"
 #include "app/window/TagMenu.h"
 
@@ -26,167 +29,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Quorvel Scribolt");
 
-}  // namespace
-
-// --- Controls ----------------------------------------------------------------------------------
-
-void TForm1::BuildControls() {
-    setObjectName("Form1");
-    setWindowTitle(kCaption);
-
-    input = new QPlainTextEdit;
-    input->setObjectName("input");
-    input->setFont(QFont("Verdana", 8));
-    input->setToolTip("Write or Paste Text, or Drop Text File Here");
-    input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    input->setTabChangesFocus(true);
-    colmemo::KeepLongLayouts(*input);
-
-    output = new colmemo::TColorMemo;
-    output->setObjectName("output");
-    colmemo::AddResultPaneRules(output->ColorRules());
-    output->setFont(QFont("Verdana", 10));
-    output->setTabChangesFocus(true);
-    output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The designed window leaves the result pane about two lines under a source pane of 89
-    // pixels; the scroll bar's own minimum must not take that room.
-    output->setMinimumHeight(2 * output->fontMetrics().height());
-    PopupMenu1 = MakePopupMenu1(this);
-    output->setContextMenuPolicy(Qt::CustomContextMenu);
-    findReplace_ = std::make_unique<FindReplace>(*output, dialogs_, this);
-
-    Splitter1 = new QSplitter(Qt::Vertical);
-    Splitter1->setObjectName("Splitter1");
-    Splitter1->setHandleWidth(3);
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->addWidget(input);
-    Splitter1->addWidget(output);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({89, 1});
-
-    Panel1 = new QFrame;
-    Panel1->setObjectName("Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setMinimumHeight(20);
-    auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(3, 2, 3, 2);
-    bar->setSpacing(4);
-
-    OpenF = AddBarButton("OpenF", "Open &File",
-                         "Open a Text File, But you can Also Drop a File or Paste Text.", 55);
-    Button1 = AddBarButton("Button1", "Make &Web Page", "Click to Convert from Text to HTML", 90);
-    bCopy =
-        AddBarButton("bCopy", "&Copy Result", "Copy Result for Pasting into Other Programs", 65);
-    SaveB = AddBarButton("SaveB", "&Save Result", "Save Result as an HTML File", 65);
-    Preview = AddBarButton("Preview", "Preview", "Click to Display Result in Your Browser", 45);
-    bCopy->setEnabled(false);
-    SaveB->setEnabled(false);
-    Preview->setEnabled(false);
-
-    Label1 = new QLabel(MakerAddress());
-    Label1->setObjectName("Label1");
-    QFont labelFont("Verdana", 8);
-    labelFont.setBold(true);
-    labelFont.setUnderline(true);
-    Label1->setFont(labelFont);
-    Label1->setForegroundRole(QPalette::Link);  // the theme's link colour, readable on its own
-    Label1->setCursor(Qt::BusyCursor);
-    Label1->setToolTip("Check for Updates");
-    Label1->setMinimumWidth(qMax(121, Label1->sizeHint().width()));
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    longWork_ = new LongWork(*this, *bar, {OpenF, Button1, bCopy, SaveB, Preview}, *input, *output);
-    bar->addStretch(1);
-    bar->addWidget(Label1);
-
-    auto* central = new QWidget;
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(Splitter1, 1);
-    column->addWidget(Panel1);
-    setCentralWidget(central);
-
-    setTabOrder(input, Button1);
-    setTabOrder(Button1, bCopy);
-    setTabOrder(bCopy, SaveB);
-    setTabOrder(SaveB, OpenF);
-    setTabOrder(OpenF, Preview);
-    setTabOrder(Preview, output);
-
-    // A file dropped on a pane is opened, never inserted as text. Drags arrive at the panes'
-    // viewports, and the window sees them first.
-    input->viewport()->installEventFilter(this);
-    output->viewport()->installEventFilter(this);
-    output->installEventFilter(this);
-    Label1->installEventFilter(this);
-}
-
-// The listed widths are minimums: a caption in the desktop's font may need more.
-QPushButton* TForm1::AddBarButton(const QString& name, const QString& caption, const QString& hint,
-                                  int minimumWidth) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setMinimumWidth(qMax(minimumWidth, button->sizeHint().width()));
-    button->setAutoDefault(false);
-    Panel1->layout()->addWidget(button);
-    return button;
-}
-
-void TForm1::ConnectHandlers() {
-    const auto onClick = [this](QPushButton* button, auto handler) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { Guard(handler); });
-    };
-    onClick(OpenF, [this] { OpenFClick(); });
-    onClick(Button1, [this] { Button1Click(); });
-    onClick(bCopy, [this] { bCopyClick(); });
-    onClick(SaveB, [this] { SaveBClick(); });
-    onClick(Preview, [this] { PreviewClick(); });
-    connect(longWork_, &LongWork::Failed, this,
-            [this](const QString& message) { dialogs_.Error(this, message); });
-    connect(longWork_, &LongWork::Ended, this, [this] {
-        if (std::exchange(activationWaits_, false) && shown_) {
-            FormActivate();
-        }
-    });
-
-    // A right-click in the result pane; the position is the viewport's. The keyboard's ways to
-    // the menu open it at the caret: see eventFilter and AddShortcuts.
-    connect(output, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& where) { ShowPopupMenu(where); });
-    ConnectMenuHandlers();
-    const TReplaceDialog& findDialog = findReplace_->Dialog();
-    connect(&findDialog, &TReplaceDialog::Find, this,
-            [this] { Guard([this] { findReplace_->FindNext(); }); });
-    connect(&findDialog, &TReplaceDialog::Replace, this, [this](bool replaceAll) {
-        Guard([this, replaceAll] { findReplace_->Replace(replaceAll); });
-    });
-    AddShortcuts();
-}
-
-void TForm1::ConnectMenuHandlers() {
-    using Handler = void (TForm1::*)();
-    const std::pair<const char*, Handler> ownHandlers[] = {
-        {"pPara", &TForm1::pParaClick},   {"Purl", &TForm1::PurlClick},
-        {"pUndo", &TForm1::pUndoClick},   {"PCut", &TForm1::PCutClick},
-        {"PCopy", &TForm1::PCopyClick},   {"PPaste", &TForm1::PPasteClick},
-        {"pPrint", &TForm1::pPrintClick}, {"pFind", &TForm1::pFindClick},
-    };
-    for (const auto& [name, handler] : ownHandlers) {
-        connect(MenuItem(*PopupMenu1, name), &QAction::triggered, this,
-                [this, handler = handler] { Guard([this, handler] { (this->*handler)(); }); });
-    }
-    for (const TagMenuItem& item : TagMenuItems()) {
-        if (item.edit == TagEdit::Wrap || item.edit == TagEdit::Replace) {
-            connect(MenuItem(*PopupMenu1, item.name), &QAction::triggered, this,
-                    [this, &item] { Guard([this, &item] { ApplyTagEdit(*output, item); }); });
-        }
-    }
-}
-
-namespace {
-
 // The desktop's keys for a standard command, or `fallback` where the platform names none.
 QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QKeySequence& fallback) {
     const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
@@ -195,39 +37,243 @@ QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QKeySequenc
 
 }  // namespace
 
-// Window-wide keys that the panes leave alone: the panes' own editing keys (Ctrl+C, Ctrl+V,
-// Ctrl+Z, Ctrl+A) take no part.
-void TForm1::AddShortcuts() {
-    const auto addKeys = [this](const QList<QKeySequence>& keys, auto handler) {
-        auto* action = new QAction(this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, handler] { Guard(handler); });
-        addAction(action);
-    };
-    // A button's key does what a click does, and only while the button is enabled.
-    const auto addButtonKeys = [&](QPushButton* button, const QList<QKeySequence>& keys) {
-        addKeys(keys, [button] {
-            if (button->isEnabled()) {
-                button->click();
-            }
-        });
-        button->setToolTip(button->toolTip() + " (" +
-                           keys.constFirst().toString(QKeySequence::NativeText) + ")");
-    };
-    addButtonKeys(OpenF, KeysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
-    addButtonKeys(Button1, {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter});
-    addButtonKeys(SaveB, KeysFor(QKeySequence::Save, Qt::CTRL | Qt::Key_S));
-    addKeys(KeysFor(QKeySequence::Print, Qt::CTRL | Qt::Key_P), [this] { pPrintClick(); });
-    addKeys(KeysFor(QKeySequence::Find, Qt::CTRL | Qt::Key_F), [this] { pFindClick(); });
-    addKeys(KeysFor(QKeySequence::FindNext, Qt::Key_F3), [this] { findReplace_->FindNext(); });
-    addKeys(KeysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), [this] { close(); });
+// --- Commands ----------------------------------------------------------------------------------
 
-    // Shift+F10 opens the context menu, as the Menu key does.
-    auto* menuKey = new QShortcut(Qt::SHIFT | Qt::Key_F10, output, nullptr, nullptr,
+// Keys are common keys of a Linux editor; the panes' own editing keys (Ctrl+C, Ctrl+V, Ctrl+Z,
+// Ctrl+A) are none of the window's. Adding a command: its row here, its handler in MainWindow.cpp,
+// and a place that shows it (a button of the bar, a row of the context menu) or only its keys.
+std::span<const MainWindow::CommandRow> MainWindow::CommandRows() {
+    using enum EnabledWhen;
+    static const CommandRow kRows[] = {
+        {Command::OpenFile, "OpenF", "Open &File",
+         "Open a Text File, But you can Also Drop a File or Paste Text.",
+         [] { return KeysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O); }, &MainWindow::OpenFile,
+         Idle},
+        {Command::MakePage, "Button1", "Make &Web Page", "Click to Convert from Text to HTML",
+         [] {
+             return QList<QKeySequence>{Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter};
+         },
+         &MainWindow::MakePage, Idle},
+        {Command::CopyResult, "bCopy", "&Copy Result",
+         "Copy Result for Pasting into Other Programs", nullptr, &MainWindow::CopyResult,
+         IdleWithPage},
+        {Command::SaveResult, "SaveB", "&Save Result", "Save Result as an HTML File",
+         [] { return KeysFor(QKeySequence::Save, Qt::CTRL | Qt::Key_S); }, &MainWindow::SaveResult,
+         IdleWithPage},
+        {Command::Preview, "Preview", "Preview", "Click to Display Result in Your Browser", nullptr,
+         &MainWindow::PreviewPage, IdleWithPage},
+        {Command::Print, "pPrint", "Print", nullptr,
+         [] { return KeysFor(QKeySequence::Print, Qt::CTRL | Qt::Key_P); }, &MainWindow::PrintPage,
+         Idle},
+        {Command::Find, "pFind", "Find", nullptr,
+         [] { return KeysFor(QKeySequence::Find, Qt::CTRL | Qt::Key_F); }, &MainWindow::FindInPage,
+         Idle},
+        {Command::FindNext, "findNext", "Find Next", nullptr,
+         [] { return KeysFor(QKeySequence::FindNext, Qt::Key_F3); }, &MainWindow::FindNextInPage,
+         Idle},
+        {Command::Close, "close", "Close", nullptr,
+         [] { return KeysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q); }, &MainWindow::CloseWindow,
+         Always},
+        {Command::InsertParagraph, "pPara", "Paragraph <p>", nullptr, nullptr,
+         &MainWindow::InsertParagraph, Idle},
+        {Command::InsertMakerLink, "Purl", "URL Link", nullptr, nullptr,
+         &MainWindow::InsertMakerLink, Idle},
+        {Command::Undo, "pUndo", "Undo", nullptr, nullptr, &MainWindow::UndoPageEdit, Idle},
+        {Command::Cut, "PCut", "Cut", nullptr, nullptr, &MainWindow::CutFromPage, Idle},
+        {Command::Copy, "PCopy", "&Copy", nullptr, nullptr, &MainWindow::CopyFromPage, Idle},
+        {Command::Paste, "PPaste", "&Paste", nullptr, nullptr, &MainWindow::PasteIntoPage, Idle},
+    };
+    return kRows;
+}
+
+QAction* MainWindow::MakeAction(const QString& name, const QString& caption,
+                                std::function<void()> run) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    // The context menu shows no keys.
+    action->setShortcutVisibleInContextMenu(false);
+    connect(action, &QAction::triggered, this, std::move(run));
+    return action;
+}
+
+// One action per command, and one per tag item of the context menu.
+void MainWindow::MakeActions() {
+    for (const CommandRow& row : CommandRows()) {
+        const auto handler = row.handler;
+        std::function<void()> run = [this, handler] { Guard([&] { (this->*handler)(); }); };
+        if (row.enabled == EnabledWhen::Always) {
+            run = [this, handler] { (this->*handler)(); };  // it stops running work itself
+        }
+        QAction* action = MakeAction(row.name, row.caption, std::move(run));
+        QString hint = row.hint ? QString(row.hint) : QString(row.caption).remove(u'&');
+        if (row.keys) {
+            const QList<QKeySequence> keys = row.keys();
+            action->setShortcuts(keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);
+            hint += " (" + keys.constFirst().toString(QKeySequence::NativeText) + ")";
+        }
+        action->setToolTip(hint);
+        action->setEnabled(row.enabled != EnabledWhen::IdleWithPage);
+        actions_[std::size_t(row.command)] = action;
+    }
+}
+
+// --- Controls ----------------------------------------------------------------------------------
+
+void MainWindow::BuildControls() {
+    setObjectName("Form1");
+    setWindowTitle(kCaption);
+    MakeActions();
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+    BuildPanes(*column);
+    BuildButtonBar(*column);
+
+    // A file dropped on a pane is opened, never inserted as text. Drags arrive at the panes'
+    // viewports, and the window sees them first.
+    sourcePane_->viewport()->installEventFilter(this);
+    pagePane_->viewport()->installEventFilter(this);
+    pagePane_->installEventFilter(this);
+    makerLabel_->installEventFilter(this);
+}
+
+void MainWindow::BuildPanes(QBoxLayout& column) {
+    sourcePane_ = new QPlainTextEdit;
+    sourcePane_->setObjectName("input");
+    sourcePane_->setFont(QFont("Verdana", 8));
+    sourcePane_->setToolTip("Write or Paste Text, or Drop Text File Here");
+    sourcePane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sourcePane_->setTabChangesFocus(true);
+    colmemo::KeepLongLayouts(*sourcePane_);
+
+    pagePane_ = new colmemo::TColorMemo;
+    pagePane_->setObjectName("output");
+    colmemo::AddResultPaneRules(pagePane_->ColorRules());
+    pagePane_->setFont(QFont("Verdana", 10));
+    pagePane_->setTabChangesFocus(true);
+    pagePane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The designed window leaves the page pane about two lines under a source pane of 89
+    // pixels; the scroll bar's own minimum must not take that room.
+    pagePane_->setMinimumHeight(2 * pagePane_->fontMetrics().height());
+    pageMenu_ = MakePageMenu(this, [this](const TagMenuItem& item) {
+        return item.edit == TagEdit::RunCommand
+                   ? ActionOf(item.command)
+                   : MakeAction(item.name, item.caption,
+                                [this, &item] { Guard([&] { ApplyTagEdit(*pagePane_, item); }); });
+    });
+    pagePane_->setContextMenuPolicy(Qt::CustomContextMenu);
+    findReplace_ = std::make_unique<FindReplace>(*pagePane_, dialogs_, this);
+
+    splitter_ = new QSplitter(Qt::Vertical);
+    splitter_->setObjectName("Splitter1");
+    splitter_->setHandleWidth(3);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(sourcePane_);
+    splitter_->addWidget(pagePane_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({89, 1});
+    column.addWidget(splitter_, 1);
+}
+
+// Tab runs from the source pane through the bar to the page pane, Make Web Page first.
+void MainWindow::BuildButtonBar(QBoxLayout& column) {
+    buttonBar_ = new QFrame;
+    column.addWidget(buttonBar_);
+    buttonBar_->setObjectName("Panel1");
+    buttonBar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    buttonBar_->setMinimumHeight(20);
+    auto* bar = new QHBoxLayout(buttonBar_);
+    bar->setContentsMargins(3, 2, 3, 2);
+    bar->setSpacing(4);
+
+    QPushButton* open = AddBarButton(Command::OpenFile, 55);
+    QPushButton* make = AddBarButton(Command::MakePage, 90);
+    QPushButton* copy = AddBarButton(Command::CopyResult, 65);
+    QPushButton* save = AddBarButton(Command::SaveResult, 65);
+    QPushButton* preview = AddBarButton(Command::Preview, 45);
+    std::vector<QAction*> heldWhileBusy;
+    for (const CommandRow& row : CommandRows()) {
+        if (row.enabled != EnabledWhen::Always) {
+            heldWhileBusy.push_back(ActionOf(row.command));
+        }
+    }
+    longWork_ = new LongWork(*this, *bar, std::move(heldWhileBusy), *sourcePane_, *pagePane_);
+    bar->addStretch(1);
+    BuildMakerLabel(*bar);
+
+    setTabOrder(sourcePane_, make);
+    setTabOrder(make, copy);
+    setTabOrder(copy, save);
+    setTabOrder(save, open);
+    setTabOrder(open, preview);
+    setTabOrder(preview, pagePane_);
+}
+
+void MainWindow::BuildMakerLabel(QBoxLayout& bar) {
+    makerLabel_ = new QLabel(MakerAddress());
+    makerLabel_->setObjectName("Label1");
+    QFont labelFont("Verdana", 8);
+    labelFont.setBold(true);
+    labelFont.setUnderline(true);
+    makerLabel_->setFont(labelFont);
+    makerLabel_->setForegroundRole(QPalette::Link);  // the theme's link colour, readable on its own
+    makerLabel_->setCursor(Qt::BusyCursor);
+    makerLabel_->setToolTip("Check for Updates");
+    makerLabel_->setMinimumWidth(qMax(121, makerLabel_->sizeHint().width()));
+    makerLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar.addWidget(makerLabel_);
+}
+
+// A button showing a command's action: its caption, tooltip and enabled state follow the action,
+// and a click triggers it. The listed widths are minimums: a caption in the desktop's font may
+// need more.
+QPushButton* MainWindow::AddBarButton(Command command, int minimumWidth) {
+    QAction* action = ActionOf(command);
+    auto* button = new QPushButton(action->text());
+    button->setObjectName(action->objectName());
+    button->setMinimumWidth(qMax(minimumWidth, button->sizeHint().width()));
+    button->setAutoDefault(false);
+    const auto follow = [button, action] {
+        button->setText(action->text());
+        button->setToolTip(action->toolTip());
+        button->setEnabled(action->isEnabled());
+    };
+    follow();
+    connect(action, &QAction::changed, button, follow);
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    buttonBar_->layout()->addWidget(button);
+    return button;
+}
+
+void MainWindow::ConnectHandlers() {
+    connect(longWork_, &LongWork::Failed, this,
+            [this](const QString& message) { dialogs_.Error(this, message); });
+    connect(longWork_, &LongWork::Ended, this, [this] {
+        if (std::exchange(activationWaits_, false) && shown_) {
+            AnnounceParameter();
+        }
+    });
+
+    // A right-click in the page pane; the position is the viewport's. The Menu key opens it at
+    // the caret (see eventFilter), and so does Shift+F10.
+    connect(pagePane_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& where) { ShowPageMenu(where); });
+    auto* menuKey = new QShortcut(Qt::SHIFT | Qt::Key_F10, pagePane_, nullptr, nullptr,
                                   Qt::WidgetWithChildrenShortcut);
     connect(menuKey, &QShortcut::activated, this,
-            [this] { ShowPopupMenu(output->cursorRect().bottomLeft()); });
+            [this] { ShowPageMenu(pagePane_->cursorRect().bottomLeft()); });
+
+    const TReplaceDialog& findDialog = findReplace_->Dialog();
+    connect(&findDialog, &TReplaceDialog::Find, this,
+            [this] { Guard([this] { findReplace_->FindNext(); }); });
+    connect(&findDialog, &TReplaceDialog::Replace, this, [this](bool replaceAll) {
+        Guard([this, replaceAll] { findReplace_->Replace(replaceAll); });
+    });
 }
 
 }  // namespace scribolt

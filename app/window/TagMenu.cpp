@@ -13,37 +13,46 @@ namespace {
 using enum ShownWhen;
 using enum TagEdit;
 
+constexpr TagMenuItem Tag(const char* name, const char* caption, TagEdit edit, const char* before,
+                          const char* after, ShownWhen shown) {
+    return {name, caption, edit, before, after, shown, Command{}};
+}
+
+constexpr TagMenuItem Runs(Command command, ShownWhen shown) {
+    return {nullptr, nullptr, RunCommand, nullptr, nullptr, shown, command};
+}
+
 constexpr TagMenuItem kItems[] = {
-    {"h5", "Headline 5 <h5>", Wrap, "<h5>", "</h5>", WithSelection},
-    {"br", "Linebreak <br>", Wrap, "", "<br>", WithoutSelection},
-    {"pPara", "Paragraph <p>", Own, nullptr, nullptr, Always},
-    {"pcent", "Center", Wrap, "<center>", "</center>", WithSelection},
-    {"Italics", "Italics <i>", Wrap, "<i>", "</i>", WithSelection},
-    {"Bold", "Bold <b>", Wrap, "<b>", "</b>", WithSelection},
-    {"PUnder", "Underline <u>", Wrap, "<u>", "</u>", WithSelection},
-    {"preFootnote1", "pre Footnote", Replace, "<p><hr><p>", nullptr, WithoutSelection},
-    {"pSub", "Superscript", Wrap, "<sup>", "</sup>", WithSelection},
-    {"pem", "em-dash", Replace, "&#8212;", nullptr, Always},
-    {"ulist", "Unordered List <ul>", Wrap, "<ul>", "</ul>", WithSelection},
-    {"Pol", "Ordered List <ol>", Wrap, "<ol>", "</ol>", WithSelection},
-    {"PList", "List Item <li>", Wrap, "<li>", "</li>", WithSelection},
-    {"pHR", "Horiz. Line <hr>", Replace, "<hr>", nullptr, WithoutSelection},
-    {"Purl", "URL Link", Own, nullptr, nullptr, Always},
+    Tag("h5", "Headline 5 <h5>", Wrap, "<h5>", "</h5>", WithSelection),
+    Tag("br", "Linebreak <br>", Wrap, "", "<br>", WithoutSelection),
+    Runs(Command::InsertParagraph, Always),
+    Tag("pcent", "Center", Wrap, "<center>", "</center>", WithSelection),
+    Tag("Italics", "Italics <i>", Wrap, "<i>", "</i>", WithSelection),
+    Tag("Bold", "Bold <b>", Wrap, "<b>", "</b>", WithSelection),
+    Tag("PUnder", "Underline <u>", Wrap, "<u>", "</u>", WithSelection),
+    Tag("preFootnote1", "pre Footnote", Replace, "<p><hr><p>", nullptr, WithoutSelection),
+    Tag("pSub", "Superscript", Wrap, "<sup>", "</sup>", WithSelection),
+    Tag("pem", "em-dash", Replace, "&#8212;", nullptr, Always),
+    Tag("ulist", "Unordered List <ul>", Wrap, "<ul>", "</ul>", WithSelection),
+    Tag("Pol", "Ordered List <ol>", Wrap, "<ol>", "</ol>", WithSelection),
+    Tag("PList", "List Item <li>", Wrap, "<li>", "</li>", WithSelection),
+    Tag("pHR", "Horiz. Line <hr>", Replace, "<hr>", nullptr, WithoutSelection),
+    Runs(Command::InsertMakerLink, Always),
     // IMAGEFILE and TEXT are words for the user to replace; width and height are left to fill in.
-    {"PPic", "Picture Link", Replace,
-     "<img src=\"IMAGEFILE\" alt=\"TEXT\" width= height= border=0>", nullptr, WithoutSelection},
+    Tag("PPic", "Picture Link", Replace,
+        "<img src=\"IMAGEFILE\" alt=\"TEXT\" width= height= border=0>", nullptr, WithoutSelection),
     // The bar follows the footer rule of "pre Footnote".
-    {"pBN", "Back - Next", Replace,
-     "<p><hr><p>"
-     "<center><b><a href=\".html\">Back</a> || <a href=\".html\">Next</a></b></center>",
-     nullptr, Always},
-    {"N4", "", Separator, nullptr, nullptr, Always},
-    {"pUndo", "Undo", Own, nullptr, nullptr, WhenUndoable},
-    {"PCut", "Cut", Own, nullptr, nullptr, WithSelection},
-    {"PCopy", "&Copy", Own, nullptr, nullptr, WithSelection},
-    {"PPaste", "&Paste", Own, nullptr, nullptr, WithClipboardText},
-    {"pPrint", "Print", Own, nullptr, nullptr, Always},
-    {"pFind", "Find", Own, nullptr, nullptr, Always},
+    Tag("pBN", "Back - Next", Replace,
+        "<p><hr><p>"
+        "<center><b><a href=\".html\">Back</a> || <a href=\".html\">Next</a></b></center>",
+        nullptr, Always),
+    Tag("N4", "", Separator, nullptr, nullptr, Always),
+    Runs(Command::Undo, WhenUndoable),
+    Runs(Command::Cut, WithSelection),
+    Runs(Command::Copy, WithSelection),
+    Runs(Command::Paste, WithClipboardText),
+    Runs(Command::Print, Always),
+    Runs(Command::Find, Always),
 };
 
 bool IsShown(ShownWhen when, const MenuState& state) {
@@ -68,30 +77,24 @@ std::span<const TagMenuItem> TagMenuItems() {
     return kItems;
 }
 
-QMenu* MakePopupMenu1(QWidget* parent) {
+QMenu* MakePageMenu(QWidget* parent, const std::function<QAction*(const TagMenuItem&)>& actionOf) {
     auto* menu = new QMenu(parent);
     menu->setObjectName("PopupMenu1");
     for (const TagMenuItem& item : kItems) {
-        QAction* action = menu->addAction(item.caption);
-        action->setObjectName(item.name);
-        action->setSeparator(item.edit == Separator);
+        if (item.edit == Separator) {
+            menu->addSeparator()->setObjectName(item.name);
+        } else {
+            menu->addAction(actionOf(item));
+        }
     }
     return menu;
 }
 
-QAction* MenuItem(const QMenu& menu, const QString& name) {
-    for (QAction* action : menu.actions()) {
-        if (action->objectName() == name) {
-            return action;
-        }
-    }
-    Q_ASSERT_X(false, "MenuItem", "no such item");
-    return nullptr;
-}
-
+// The menu holds one action per row, in the rows' order.
 void ShowItemsFor(const QMenu& menu, const MenuState& state) {
-    for (const TagMenuItem& item : kItems) {
-        MenuItem(menu, item.name)->setVisible(IsShown(item.shown, state));
+    const QList<QAction*> actions = menu.actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        actions[i]->setVisible(IsShown(kItems[i].shown, state));
     }
 }
 

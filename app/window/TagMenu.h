@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <span>
 
 class QAction;
@@ -19,16 +20,37 @@ enum class ShownWhen {
     WhenUndoable,
 };
 
+// The window's commands. Each is one action of the window, made from its row of the window's
+// command table; the context menu shows some of them.
+enum class Command {
+    OpenFile,
+    MakePage,
+    CopyResult,
+    SaveResult,
+    Preview,
+    Print,
+    Find,
+    FindNext,
+    Close,
+    InsertParagraph,
+    InsertMakerLink,
+    Undo,
+    Cut,
+    Copy,
+    Paste,
+};
+inline constexpr int kCommandCount = int(Command::Paste) + 1;
+
 // What choosing an item does to the result pane.
 enum class TagEdit {
-    Wrap,       // puts `before` and `after` around the selection (or at the caret)
-    Replace,    // replaces the selection by `before`
-    Own,        // the window's own handler, for items with logic of their own
-    Separator,  // a line between groups, no action
+    Wrap,        // puts `before` and `after` around the selection (or at the caret)
+    Replace,     // replaces the selection by `before`
+    RunCommand,  // runs the window's `command`: the item shows that command's action
+    Separator,   // a line between groups, no action
 };
 
-// One row of the result pane's context menu. `name` is the item's name in the window's design
-// and its action's object name.
+// One row of the result pane's context menu. `name` is a tag item's name in the window's design
+// and its action's object name; a command's item takes name and caption from its action.
 struct TagMenuItem {
     const char* name;
     const char* caption;
@@ -36,17 +58,16 @@ struct TagMenuItem {
     const char* before;
     const char* after;
     ShownWhen shown;
+    Command command;
 };
 
-// The context menu of the result pane, PopupMenu1, in menu order: 24 rows (N4 is the separator).
-// No item has a shortcut; "&Copy" and "&Paste" carry access letters.
+// The context menu of the result pane in menu order: 24 rows (N4 is the separator). No item
+// shows a key; "&Copy" and "&Paste" carry access letters.
 std::span<const TagMenuItem> TagMenuItems();
 
-// Builds PopupMenu1 from the table; each action carries its row's name as its object name.
-QMenu* MakePopupMenu1(QWidget* parent);
-
-// The item named `name`; the name must be one of the menu's.
-QAction* MenuItem(const QMenu& menu, const QString& name);
+// Builds the result pane's menu, PopupMenu1, with the action `actionOf` gives for each row; a
+// separator row gets a separator named after it.
+QMenu* MakePageMenu(QWidget* parent, const std::function<QAction*(const TagMenuItem&)>& actionOf);
 
 // What decides which items a menu opening offers.
 struct MenuState {
@@ -55,7 +76,7 @@ struct MenuState {
     bool canUndo = false;
 };
 
-// Shows or hides every item by its row's ShownWhen.
+// Shows or hides every item of a menu made by MakePageMenu by its row's ShownWhen.
 void ShowItemsFor(const QMenu& menu, const MenuState& state);
 
 // The edit of a Wrap or Replace row, made through the pane's one editing primitive.

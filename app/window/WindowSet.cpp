@@ -30,8 +30,8 @@ WindowSet::WindowSet(Dialogs& dialogs, Shell& shell, Places places)
 
 WindowSet::~WindowSet() = default;
 
-TForm1& WindowSet::Open(const QStringList& parameters) {
-    windows_.push_back(std::make_unique<TForm1>(dialogs_, shell_, places_, parameters));
+MainWindow& WindowSet::Open(const QStringList& parameters) {
+    windows_.push_back(std::make_unique<MainWindow>(dialogs_, shell_, places_, parameters));
     windows_.back()->show();
     return *windows_.back();
 }
@@ -44,7 +44,7 @@ void WindowSet::OfferRecovery(bool firstWindowIsFree) {
         QWidget* parent = windows_.empty() ? nullptr : windows_.back().get();
         switch (dialogs_.QuestionWithCancel(parent, OfferText(*slot))) {
             case Answer::Yes: {
-                TForm1& window =
+                MainWindow& window =
                     firstWindowIsFree && !windows_.empty() ? *windows_.front() : Open({});
                 firstWindowIsFree = false;
                 window.Recover(std::move(slot));
@@ -60,7 +60,7 @@ void WindowSet::OfferRecovery(bool firstWindowIsFree) {
 }
 
 void WindowSet::KeepPagesNow() {
-    for (const std::unique_ptr<TForm1>& window : windows_) {
+    for (const std::unique_ptr<MainWindow>& window : windows_) {
         if (window->isVisible()) {
             window->KeepPageNow();
         }
@@ -72,7 +72,7 @@ void WindowSet::EndBySignal(int signalNumber) {
         return;
     }
     ending_ = true;
-    for (const std::unique_ptr<TForm1>& window : windows_) {
+    for (const std::unique_ptr<MainWindow>& window : windows_) {
         if (window->isVisible()) {
             window->EndWithoutAsking();
         }

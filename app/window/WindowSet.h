@@ -11,7 +11,7 @@ namespace scribolt {
 
 class Dialogs;
 class Shell;
-class TForm1;
+class MainWindow;
 
 // The program's windows: the one it starts with and one more for each further page recovered
 // at start. At a terminating signal they all keep their unsaved pages and the program ends; at
@@ -24,7 +24,7 @@ public:
     ~WindowSet() override;
 
     // Makes a window for `parameters` (as the program's) and shows it.
-    TForm1& Open(const QStringList& parameters);
+    MainWindow& Open(const QStringList& parameters);
 
     // Offers each recovery copy that windows which ended left behind, one after another: Yes
     // recovers it (the first into the first window while that holds no file the user named,
@@ -36,13 +36,13 @@ public:
     // 128 + the signal's number.
     void EndBySignal(int signalNumber);
 
-    const std::vector<std::unique_ptr<TForm1>>& windows() const { return windows_; }
+    const std::vector<std::unique_ptr<MainWindow>>& windows() const { return windows_; }
 
 private:
     Dialogs& dialogs_;
     Shell& shell_;
     const Places places_;
-    std::vector<std::unique_ptr<TForm1>> windows_;
+    std::vector<std::unique_ptr<MainWindow>> windows_;
     bool ending_ = false;
 };
 

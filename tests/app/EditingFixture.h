@@ -57,9 +57,13 @@ protected:
     }
 
     QAction* Item(const char* name) const {
-        auto* item = menu_->findChild<QAction*>(name);
-        EXPECT_NE(item, nullptr) << name;
-        return item;
+        for (QAction* item : menu_->actions()) {
+            if (item->objectName() == name) {
+                return item;
+            }
+        }
+        ADD_FAILURE() << "the menu has no item " << name;
+        return nullptr;
     }
 
     // Opens the menu and clicks the item `name`; fails when the menu does not show it.
@@ -75,7 +79,7 @@ protected:
     bool HasSelection() const { return output_->textCursor().hasSelection(); }
     bool CanUndo() const { return output_->document()->isUndoAvailable(); }
 
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     QPlainTextEdit* output_ = nullptr;
     QMenu* menu_ = nullptr;
 };

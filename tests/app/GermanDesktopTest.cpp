@@ -33,7 +33,7 @@ protected:
 TEST_F(GermanDesktopTest, ToolkitDialogsSpeakGermanWhileTheProgramsOwnTextsStay) {
     ASSERT_EQ(QLocale().language(), QLocale::German)
         << "CTest starts these tests with LANG=de_DE.UTF-8, not " << QLocale().name().toStdString();
-    TForm1 form(qtDialogs_, shell_, places_, QStringList{});
+    MainWindow form(qtDialogs_, shell_, places_, QStringList{});
     Show(form);
     Pane(form, "input")->setPlainText("Text.");
     Button(form, "Button1")->click();

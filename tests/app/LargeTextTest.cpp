@@ -1,6 +1,7 @@
 // Large texts load and convert in a worker while the window answers: the outcome is that of a
 // small text, Cancel and closing leave everything as it was, and nothing interleaves.
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -37,11 +38,11 @@ std::string LargeText() {
 
 class LargeTextTest : public WindowTest {
 protected:
-    static bool Busy(const TForm1& form) { return !Button(form, "cancel")->isHidden(); }
+    static bool Busy(const MainWindow& form) { return !Button(form, "cancel")->isHidden(); }
 
     // Lets the event loop run until the job has ended; counts the ticks of a 10 ms timer
     // meanwhile.
-    static int WaitForJob(const TForm1& form) {
+    static int WaitForJob(const MainWindow& form) {
         int ticks = 0;
         QTimer timer;
         timer.setInterval(10);
@@ -119,6 +120,34 @@ TEST_F(LargeTextTest, LargePageIsLoadedCleanAndSavedInItsOwnEncoding) {
     dialogs_.fileAnswers = {saved};
     Button(*form, "SaveB")->click();
     EXPECT_TRUE(Same(ReadFile(saved), text_));
+}
+
+// The worker fills its share of the bar and no more, though the page it makes outgrows its
+// source; the panes' filling takes the bar on from there, and it never goes back.
+TEST_F(LargeTextTest, ProgressNeverPassesTheWorkersShareNorGoesBack) {
+    auto form = Start();
+    Show(*form);
+    const QPlainTextEdit* output = Pane(*form, "output");
+    const QTextDocument* earlier = output->document();
+    Pane(*form, "input")->setPlainText(QString::fromUtf8(text_.c_str()));
+    const auto* progress = form->findChild<QProgressBar*>("progress");
+    std::vector<int> whileWorking;
+    std::vector<int> all;
+    QObject::connect(progress, &QProgressBar::valueChanged, [&](int value) {
+        if (value == 0) {
+            return;  // the bar starts and ends empty
+        }
+        all.push_back(value);
+        if (output->document() == earlier) {  // the page pane's fill has not begun
+            whileWorking.push_back(value);
+        }
+    });
+    Button(*form, "Button1")->click();
+    WaitForJob(*form);
+    ASSERT_FALSE(whileWorking.empty());
+    EXPECT_LE(*std::max_element(whileWorking.begin(), whileWorking.end()), PaneJob::kWorkerShare);
+    EXPECT_GT(all.back(), PaneJob::kWorkerShare) << "the fill showed no progress";
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
 }
 
 // Cancel, by its button or by Escape, leaves panes, caption, buttons and mark as they were.
@@ -239,6 +268,25 @@ TEST_F(LargeTextTest, ClosingDuringTheJobTakesTheNormalClosePath) {
                   unsaved ? QStringList{"Save, then Exit?"} : QStringList{});
         EXPECT_EQ(OutputText(*form), unsaved ? MakeWebPage("Small.").page : "");
     }
+}
+
+// Ctrl+Q while work runs does what the close button does: the work stops, then the page is
+// asked about; Cancel at the prompt keeps the window and the page it had.
+TEST_F(LargeTextTest, CtrlQDuringTheJobStopsItThenAsks) {
+    auto form = Start();
+    Show(*form);
+    QApplication::setActiveWindow(form.get());
+    Pane(*form, "input")->setPlainText("Small.");
+    Button(*form, "Button1")->click();
+    Pane(*form, "input")->setPlainText(QString::fromUtf8(text_.c_str()));
+    Button(*form, "Button1")->click();
+    ASSERT_TRUE(Busy(*form));
+    dialogs_.cancellableAnswers = {Answer::Cancel};
+    QTest::keyClick(Pane(*form, "input"), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(Busy(*form)) << "the work was not stopped";
+    EXPECT_EQ(dialogs_.Texts(Kind::Question), QStringList{"Save, then Exit?"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(OutputText(*form), MakeWebPage("Small.").page);
 }
 
 TEST_F(LargeTextTest, DropWhileBusyIsRefused) {

@@ -77,7 +77,7 @@ TEST_F(LauncherTest, PreviewWarnsWhenTheLauncherFailsLater) {
     const QString launcher = WriteLauncher("no-browser", "sleep 1; exit 3\n");
     QtShell shell(launcher);
     const QString parameter = WriteFile("notes.txt", "Started.");
-    TForm1 form(dialogs_, shell, places_, {parameter});
+    MainWindow form(dialogs_, shell, places_, {parameter});
     Show(form);
     Button(form, "Preview")->click();
     EXPECT_TRUE(dialogs_.Texts(Kind::Warning).isEmpty()) << "the click waited for the launcher";

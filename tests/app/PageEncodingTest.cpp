@@ -17,14 +17,14 @@ namespace {
 class PageEncodingTest : public WindowTest {
 protected:
     // Saves the result through the save dialog as `name` and gives the file's bytes.
-    std::string SaveResult(TForm1& form, const QString& name) {
+    std::string SaveResult(MainWindow& form, const QString& name) {
         const QString path = Path(name);
         dialogs_.fileAnswers = {path};
         Button(form, "SaveB")->click();
         return ReadFile(path);
     }
 
-    static void TypeAtEnd(TForm1& form, const QString& text) {
+    static void TypeAtEnd(MainWindow& form, const QString& text) {
         QPlainTextEdit* output = Pane(form, "output");
         output->setFocus();
         output->moveCursor(QTextCursor::End);

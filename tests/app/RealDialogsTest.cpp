@@ -16,8 +16,8 @@ namespace {
 
 class RealDialogsTest : public WindowTest {
 protected:
-    std::unique_ptr<TForm1> StartWithPage() {
-        auto form = std::make_unique<TForm1>(qtDialogs_, shell_, places_, QStringList{});
+    std::unique_ptr<MainWindow> StartWithPage() {
+        auto form = std::make_unique<MainWindow>(qtDialogs_, shell_, places_, QStringList{});
         Show(*form);
         Pane(*form, "input")->setPlainText("Text.");
         Button(*form, "Button1")->click();

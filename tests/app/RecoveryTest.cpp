@@ -45,7 +45,7 @@ protected:
     }
 
     // A window whose page is made of `text`, unsaved.
-    std::unique_ptr<TForm1> StartWithPage(const QString& text) {
+    std::unique_ptr<MainWindow> StartWithPage(const QString& text) {
         auto form = Start();
         Show(*form);
         Pane(*form, "input")->setPlainText(text);
@@ -54,7 +54,7 @@ protected:
     }
 
     // Ends a window as a signal does and lets it go, leaving its copy.
-    void EndBySignal(std::unique_ptr<TForm1> form) {
+    void EndBySignal(std::unique_ptr<MainWindow> form) {
         form->EndWithoutAsking();
         form.reset();
     }
@@ -122,8 +122,8 @@ TEST_F(RecoveryTest, NextStartOffersEachPageInTurn) {
     ASSERT_EQ(questions.size(), 3);
     EXPECT_TRUE(questions[0].contains("without saving a new page.\nRecover it?"))
         << questions[0].toStdString();
-    const TForm1& first = *windows.windows()[0];
-    const TForm1& second = *windows.windows()[1];
+    const MainWindow& first = *windows.windows()[0];
+    const MainWindow& second = *windows.windows()[1];
     ASSERT_TRUE(QTest::qWaitFor([&] { return OutputModified(first) && OutputModified(second); }));
     EXPECT_EQ(InputText(first), "One.");
     EXPECT_EQ(InputText(second), "Three.");
@@ -163,7 +163,7 @@ TEST_F(RecoveryTest, RecoveredPageKeepsItsFileAndFormat) {
     windows.Open({});
     dialogs_.cancellableAnswers = {Answer::Yes};
     windows.OfferRecovery(true);
-    TForm1& recovered = *windows.windows()[0];
+    MainWindow& recovered = *windows.windows()[0];
     ASSERT_TRUE(QTest::qWaitFor([&] { return OutputModified(recovered); }));
     EXPECT_TRUE(dialogs_.Texts(Kind::Question).last().contains("the page of " + file));
     EXPECT_TRUE(recovered.windowTitle().endsWith(file));
@@ -241,7 +241,7 @@ TEST_F(RecoveryTest, KilledProgramsPageIsOfferedAtTheNextStart) {
         windows.Open({});
         dialogs_.cancellableAnswers = {Answer::Yes};
         windows.OfferRecovery(true);
-        const TForm1& recovered = *windows.windows()[0];
+        const MainWindow& recovered = *windows.windows()[0];
         EXPECT_TRUE(QTest::qWaitFor([&] { return OutputModified(recovered); }));
         EXPECT_EQ(InputText(recovered), "Notes kept.\r\n");
         EXPECT_EQ(OutputText(recovered), MakeWebPage("Notes kept.\r\n").page);

@@ -27,7 +27,7 @@ protected:
         Button(*form_, "Button1")->click();
     }
 
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 // --- Make Web Page -----------------------------------------------------------------------------

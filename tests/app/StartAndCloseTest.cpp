@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -192,7 +193,8 @@ TEST_F(StartTest, AddressLabelOpensTheMakersSite) {
     EXPECT_EQ(shell_.opened[0], QUrl("http://www.quorvel.example"));
 }
 
-// The address reads as a link in the desktop's own colours, light or dark.
+// The address reads as a link in the desktop's own colours, light or dark: underlined in the
+// link colour across its whole width, and nothing of it in the plain text colour.
 TEST_F(StartTest, AddressLabelIsDrawnInThePalettesLinkColour) {
     const QPalette original = QApplication::palette();
     const struct Restore {
@@ -207,15 +209,25 @@ TEST_F(StartTest, AddressLabelIsDrawnInThePalettesLinkColour) {
         QApplication::setPalette(palette);
         auto form = Start();
         Show(*form);
-        const QImage label = form->findChild<QWidget*>("Label1")->grab().toImage();
+        auto* label = form->findChild<QLabel*>("Label1");
+        const QImage image = label->grab().toImage();
         const QColor link = palette.color(QPalette::Link);
-        bool found = false;
-        for (int y = 0; y < label.height() && !found; ++y) {
-            for (int x = 0; x < label.width() && !found; ++x) {
-                found = label.pixelColor(x, y) == link;
+        const QColor text = palette.color(QPalette::WindowText);
+        int longestLinkRun = 0;
+        int textPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                run = pixel == link ? run + 1 : 0;
+                longestLinkRun = std::max(longestLinkRun, run);
+                textPixels += pixel == text ? 1 : 0;
             }
         }
-        EXPECT_TRUE(found) << "no pixel in " << link.name().toStdString();
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_GE(longestLinkRun, textWidth * 9 / 10)
+            << "no underline in " << link.name().toStdString();
+        EXPECT_EQ(textPixels, 0) << "drawn in the text colour " << text.name().toStdString();
     }
 }
 
@@ -224,7 +236,7 @@ TEST_F(StartTest, AddressLabelIsDrawnInThePalettesLinkColour) {
 class DropTest : public WindowTest {
 protected:
     // Where a user can drop: on either pane or on the window's bar.
-    std::vector<std::pair<const char*, QWidget*>> Targets(TForm1& form) {
+    std::vector<std::pair<const char*, QWidget*>> Targets(MainWindow& form) {
         return {{"input", Pane(form, "input")->viewport()},
                 {"output", Pane(form, "output")->viewport()},
                 {"window", &form}};
@@ -338,7 +350,7 @@ TEST_F(DropTest, NameThatIsNotUtf8NeverOpensAnotherFile) {
         SCOPED_TRACE(each.name);
         dialogs_.shown.clear();
         ASSERT_EQ(given, WriteFile("bad\uFFFD.txt", std::string(each.otherSize, 'x')));
-        std::unique_ptr<TForm1> form =
+        std::unique_ptr<MainWindow> form =
             Start(each.way == Way::Named ? QStringList{given} : QStringList{});
         Show(*form);
         if (each.way == Way::Dropped) {
@@ -361,7 +373,7 @@ TEST_F(DropTest, NameThatIsNotUtf8NeverOpensAnotherFile) {
 
 class CloseTest : public WindowTest {
 protected:
-    std::unique_ptr<TForm1> StartWithPage() {
+    std::unique_ptr<MainWindow> StartWithPage() {
         auto form = Start();
         Show(*form);
         Pane(*form, "input")->setPlainText("Text.");

@@ -20,7 +20,9 @@ TEST_F(TagMenuTest, CaptionsInMenuOrder) {
     QStringList captions;
     for (const QAction* action : menu_->actions()) {
         captions << (action->isSeparator() ? "-" : action->text());
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+        // Print and Find have the window's keys, which the menu does not show.
+        EXPECT_TRUE(action->shortcut().isEmpty() || !action->isShortcutVisibleInContextMenu())
+            << action->objectName().toStdString();
     }
     EXPECT_EQ(captions, QStringList({"Headline 5 <h5>",
                                      "Linebreak <br>",

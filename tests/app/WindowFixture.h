@@ -34,12 +34,12 @@ protected:
         QGuiApplication::clipboard()->clear();
     }
 
-    std::unique_ptr<TForm1> Start(const QStringList& parameters = {}) {
-        return std::make_unique<TForm1>(dialogs_, shell_, places_, parameters);
+    std::unique_ptr<MainWindow> Start(const QStringList& parameters = {}) {
+        return std::make_unique<MainWindow>(dialogs_, shell_, places_, parameters);
     }
 
     // Shows the window and lets the queued first activation run.
-    static void Show(TForm1& form) {
+    static void Show(MainWindow& form) {
         form.show();
         QCoreApplication::processEvents();
     }
@@ -66,27 +66,27 @@ protected:
         return file.readAll().toStdString();
     }
 
-    static QPlainTextEdit* Pane(const TForm1& form, const char* name) {
+    static QPlainTextEdit* Pane(const MainWindow& form, const char* name) {
         auto* pane = form.findChild<QPlainTextEdit*>(name);
         EXPECT_NE(pane, nullptr) << name;
         return pane;
     }
-    static std::string InputText(const TForm1& form) {
+    static std::string InputText(const MainWindow& form) {
         return PaneWindows1252Text(*Pane(form, "input"));
     }
-    static std::string OutputText(const TForm1& form) {
+    static std::string OutputText(const MainWindow& form) {
         return PaneWindows1252Text(*Pane(form, "output"));
     }
-    static bool OutputModified(const TForm1& form) {
+    static bool OutputModified(const MainWindow& form) {
         return Pane(form, "output")->document()->isModified();
     }
 
-    static QPushButton* Button(const TForm1& form, const char* name) {
+    static QPushButton* Button(const MainWindow& form, const char* name) {
         auto* button = form.findChild<QPushButton*>(name);
         EXPECT_NE(button, nullptr) << name;
         return button;
     }
-    static bool ResultButtonsEnabled(const TForm1& form) {
+    static bool ResultButtonsEnabled(const MainWindow& form) {
         return Button(form, "bCopy")->isEnabled() && Button(form, "SaveB")->isEnabled() &&
                Button(form, "Preview")->isEnabled();
     }
