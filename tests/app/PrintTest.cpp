@@ -1,6 +1,7 @@
 // Printing the result pane: through the print dialog into a PDF file, read back with pdftotext
 // (Debian package poppler-utils).
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -306,11 +307,28 @@ TEST(PrintFileTest, IsThePagesNameWithPdfBesideIt) {
     }
 }
 
+// Without a printer of the system's, printing goes to the file the dialog proposes: Cancel must
+// leave it unwritten, and write nothing else.
 TEST_F(PrintTest, CancelledDialogPrintsNothing) {
     SetPage("text");
+    ASSERT_TRUE(QDir().mkpath(places_.homeFolder));
+    const auto filesNow = [this] {
+        QStringList files;
+        for (QDirIterator each(dir_.path(), QDir::Files, QDirIterator::Subdirectories);
+             each.hasNext();) {
+            files << each.next();
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = filesNow();
     dialogs_.printAnswers = {std::nullopt};
     Choose("pPrint");
     EXPECT_EQ(dialogs_.Kinds(), std::vector<Kind>{Kind::Print});
+    const QString proposed = dialogs_.shown.at(0).text;
+    EXPECT_EQ(proposed, places_.homeFolder + "page.pdf");
+    EXPECT_FALSE(QFileInfo::exists(proposed)) << "the proposed file was printed";
+    EXPECT_EQ(filesNow(), before);
 }
 
 TEST_F(PrintTest, FailedJobIsReportedAndTheNextPrintStartsAfresh) {
