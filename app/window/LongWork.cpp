@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include "app/window/BusyCursor.h"
+#include "app/window/ReplacedPage.h"
 
 namespace scribolt {
 
@@ -114,6 +115,9 @@ void LongWork::RunInPlace(PaneJob::Task task, const ApplyOutcome& apply) {
             PutText(input_, *input, false);
         }
         if (outcome.output) {
+            if (KeepsPage()) {
+                keeper_->Keep(SwapInEmptyDocument(output_));
+            }
             PutText(output_, *outcome.output, outcome.outputModified);
         }
         apply(outcome);
@@ -137,6 +141,7 @@ void LongWork::Start(PaneJob::Task task, ApplyOutcome apply) {
         }
     });
     connect(job, &PaneJob::Done, this, [this, job] { JobDone(job); });
+    keepsPage_ = KeepsPage();
     SetBusy(true);
     job->Start();
 }
@@ -198,10 +203,19 @@ void LongWork::FillStep() {
     }
 }
 
+bool LongWork::KeepsPage() const {
+    return keeper_ && keeper_->KeepsCurrent();
+}
+
 void LongWork::Finish() {
     fillTimer_.stop();
     for (const auto& fill : fills_) {
-        fill->Keep();
+        PaneDocument earlier = fill->Keep();
+        if (keepsPage_ && &fill->Pane() == &output_) {
+            keeper_->Keep(std::move(earlier));
+        } else {
+            DisposeDocument(earlier.document);
+        }
     }
     fills_.clear();
     filling_ = 0;

@@ -26,6 +26,8 @@ namespace scribolt {
 // bar and a Cancel button show in the button bar, the given commands are disabled and the panes
 // read-only under a busy cursor. Cancel, Escape and Cancel() stop the work and leave the panes
 // and commands as they were before it.
+class ReplacedPage;
+
 class LongWork : public QObject {
     Q_OBJECT
 
@@ -46,6 +48,8 @@ public:
     // Runs `task`, which works on `bytes` of text or file: in place when they are few, else as
     // long work. `apply` runs once the panes hold the new texts; a failure is reported by Failed.
     void Run(PaneJob::Task task, qint64 bytes, ApplyOutcome apply);
+    // A page that a job's outcome replaces in the output pane goes to `keeper` when it keeps it.
+    void KeepReplacedPagesIn(ReplacedPage& keeper) { keeper_ = &keeper; }
     void Cancel();
 
 protected:
@@ -65,6 +69,7 @@ private:
     void StartFill(QPlainTextEdit& pane, QString text, bool modified);
     void FillStep();
     void Finish();
+    bool KeepsPage() const;
     // Stops the work and leaves the panes as they were before it.
     void Stop();
     void ShowProgress(qint64 done, qint64 total);
@@ -84,6 +89,8 @@ private:
     // has it; once the job is done, its outcome.
     PaneJob::Outcome outcome_;
     std::vector<std::unique_ptr<PaneFill>> fills_;
+    ReplacedPage* keeper_ = nullptr;
+    bool keepsPage_ = false;   // decided when the job starts, before the output pane changes
     std::size_t filling_ = 0;  // the fill under way
     QTimer fillTimer_;
 };

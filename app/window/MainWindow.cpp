@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -29,6 +30,7 @@
 #include "app/window/Paths.h"
 #include "app/window/PreviewFile.h"
 #include "app/window/RecoveryCopy.h"
+#include "app/window/ReplacedPage.h"
 #include "app/window/Settings.h"
 #include "app/window/Shell.h"
 #include "app/window/TagMenu.h"
@@ -199,6 +201,11 @@ bool MainWindow::MayClose() {
     if (pagePane_->document()->isModified() && !SaveBeforeExit()) {
         return false;
     }
+    if (SourceHoldsTypedText() &&
+        !dialogs_.Question(this, "The typed text has not been made into a page.\nExit and lose it?",
+                           false)) {
+        return false;
+    }
     preview_->Remove();
     // A minimised or maximised window keeps the place and size of an earlier close. Settings
     // that cannot be written are reported, but must not keep the user from leaving.
@@ -266,6 +273,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             break;
+        case QEvent::KeyPress:
+            // The pane's own undo comes first; past it, the page a new one replaced.
+            if (watched == pagePane_ &&
+                static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo) &&
+                !pagePane_->document()->isUndoAvailable() && replacedPage_->CanUndo()) {
+                Guard([this] { UndoPageReplacement(); });
+                return true;
+            }
+            break;
         case QEvent::MouseButtonRelease:
             if (watched == makerLabel_ &&
                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -309,6 +325,9 @@ void MainWindow::OpenDroppedFile(const QString& path) {
         return;
     }
     const bool page = kind == FileKind::Page;
+    if (page && !MayReplacePage()) {
+        return;
+    }
     TakeFile(PaneJob::Load(path, page), path, [this, path, page](PaneJob::Outcome& outcome) {
         if (page) {
             PageLoaded(path, outcome.format);
@@ -327,6 +346,9 @@ void MainWindow::VisitMaker() {
 // --- The conversion and the result commands -----------------------------------------------------
 
 void MainWindow::MakePage() {
+    if (!MayReplacePage()) {
+        return;
+    }
     const QTextDocument& source = *sourcePane_->document();
     Take(PaneJob::Convert(source.toRawText()), source.characterCount(),
          [this](PaneJob::Outcome&) { PageMade(); });
@@ -384,6 +406,7 @@ std::optional<QString> MainWindow::AskSavePath() {
 // closing still asks about the unsaved page.
 void MainWindow::MarkSaved() {
     pagePane_->document()->setModified(false);
+    replacedPage_->Settled();
 }
 
 void MainWindow::CopyResult() {
@@ -412,9 +435,10 @@ void MainWindow::ShowPageMenu(const QPoint& viewportPosition) {
 
 void MainWindow::ChoosePageMenuItems() {
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    ShowItemsFor(*pageMenu_, {.textSelected = !SelectedText(*pagePane_).isEmpty(),
-                              .clipboardHasText = clipboard && clipboard->hasText(),
-                              .canUndo = pagePane_->document()->isUndoAvailable()});
+    ShowItemsFor(*pageMenu_,
+                 {.textSelected = !SelectedText(*pagePane_).isEmpty(),
+                  .clipboardHasText = clipboard && clipboard->hasText(),
+                  .canUndo = pagePane_->document()->isUndoAvailable() || replacedPage_->CanUndo()});
 }
 
 void MainWindow::InsertParagraph() {
@@ -430,6 +454,10 @@ void MainWindow::InsertMakerLink() {
 // Undo is one level deep: the undo itself cannot be undone, and the item hides until the next
 // undoable edit.
 void MainWindow::UndoPageEdit() {
+    if (!pagePane_->document()->isUndoAvailable()) {
+        UndoPageReplacement();
+        return;
+    }
     pagePane_->undo();
     pagePane_->document()->clearUndoRedoStacks();
 }
@@ -499,13 +527,45 @@ void MainWindow::FileOpened(const QString& path) {
 void MainWindow::PageLoaded(const QString& path, const TextFormat& format) {
     pageFormat_ = format;
     pageFile_ = path;
+    replacedPage_->Settled();
     EnableResultCommands();
 }
 
 // A page made of the source pane is written as Windows-1252 text.
 void MainWindow::PageMade() {
+    replacedPage_->Settled();
+    sourcePane_->document()->setModified(false);  // the typed text reached a page
     pageFormat_ = kSystemFormat;
     EnableResultCommands();
+}
+
+bool MainWindow::MayReplacePage() {
+    return !replacedPage_->LosesEditsWhenReplaced() ||
+           dialogs_.Question(this,
+                             "The page holds changes that were not saved, and it is too large to "
+                             "keep for Undo.\nReplace it all the same?",
+                             false);
+}
+
+// Undo swaps the two pages, so that the page it replaces is not lost either.
+void MainWindow::UndoPageReplacement() {
+    if (!replacedPage_->CanUndo()) {
+        return;
+    }
+    const PageIdentity back = replacedPage_->Undo();
+    pageFile_ = back.file;
+    pageFormat_ = back.format;
+    proposedSaveName_ = back.proposedSaveName;
+    setWindowTitle(back.caption);
+}
+
+PageIdentity MainWindow::ShownPageIdentity() const {
+    return {pageFile_, pageFormat_, proposedSaveName_, windowTitle()};
+}
+
+bool MainWindow::SourceHoldsTypedText() const {
+    const QTextDocument& source = *sourcePane_->document();
+    return source.isModified() && !source.isEmpty();
 }
 
 void MainWindow::EnableResultCommands() {

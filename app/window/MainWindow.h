@@ -36,6 +36,8 @@ namespace scribolt {
 class Dialogs;
 class Shell;
 class FindReplace;
+class ReplacedPage;
+struct PageIdentity;
 class WindowPreview;
 class RecoveryCopy;
 class RecoverySlot;
@@ -140,6 +142,13 @@ private:
     void FileOpened(const QString& path);
     void PageLoaded(const QString& path, const TextFormat& format);
     void PageMade();
+    // An edited page too large to keep for Undo is replaced only after a Yes; true to go on.
+    bool MayReplacePage();
+    // Puts the page that the last page coming in replaced back into the page pane.
+    void UndoPageReplacement();
+    PageIdentity ShownPageIdentity() const;
+    // True when the source pane holds text typed or pasted that never reached a page.
+    bool SourceHoldsTypedText() const;
     void EnableResultCommands();
     bool HandleFileDrop(const QMimeData* mime, QEvent* event);
     void SaveSettings();
@@ -180,7 +189,8 @@ private:
     std::optional<QString> parameter_;
     bool shown_ = false;
     LongWork* longWork_ = nullptr;
-    bool activationWaits_ = false;  // the activation message comes once the job has ended
+    ReplacedPage* replacedPage_ = nullptr;  // the page a new one replaced, for Undo
+    bool activationWaits_ = false;          // the activation message comes once the job has ended
 };
 
 }  // namespace scribolt

@@ -21,6 +21,7 @@
 #include "app/window/MainWindow.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/ReplaceDialog.h"
+#include "app/window/ReplacedPage.h"
 #include "app/window/TagMenu.h"
 
 namespace scribolt {
@@ -203,6 +204,8 @@ void MainWindow::BuildButtonBar(QBoxLayout& column) {
         }
     }
     longWork_ = new LongWork(*this, *bar, std::move(heldWhileBusy), *sourcePane_, *pagePane_);
+    replacedPage_ = new ReplacedPage(*pagePane_, [this] { return ShownPageIdentity(); });
+    longWork_->KeepReplacedPagesIn(*replacedPage_);
     bar->addStretch(1);
     BuildMakerLabel(*bar);
 

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace scribolt {
 namespace {
@@ -41,18 +42,6 @@ void Append(QTextDocument& document, QStringView text) {
     cursor.setPosition(document.characterCount() - 1);
     cursor.insertText(text.toString());
     cursor.endEditBlock();
-}
-
-// An empty document that looks as the pane's own does, and takes text without undo.
-QTextDocument* MakeDocumentFor(const QPlainTextEdit& pane) {
-    const QTextDocument& own = *pane.document();
-    auto* document = new QTextDocument;
-    document->setDefaultFont(own.defaultFont());
-    document->setDefaultTextOption(own.defaultTextOption());
-    document->setDocumentMargin(own.documentMargin());
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-    document->setUndoRedoEnabled(false);
-    return document;
 }
 
 // Lies over a pane while it fills, showing the pane as it was; a pane made larger meanwhile
@@ -97,6 +86,42 @@ private:
 
 }  // namespace
 
+QTextDocument* MakeDocumentFor(const QPlainTextEdit& pane) {
+    const QTextDocument& own = *pane.document();
+    auto* document = new QTextDocument;
+    document->setDefaultFont(own.defaultFont());
+    document->setDefaultTextOption(own.defaultTextOption());
+    document->setDocumentMargin(own.documentMargin());
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setUndoRedoEnabled(false);
+    return document;
+}
+
+PaneDocument ShownDocument(QPlainTextEdit& pane) {
+    PaneDocument shown{pane.document(),
+                       pane.textCursor(),
+                       {pane.horizontalScrollBar()->value(), pane.verticalScrollBar()->value()}};
+    // Qt's text control would delete a document of its own on the swap.
+    shown.document->setParent(&pane);
+    return shown;
+}
+
+PaneDocument SwapInEmptyDocument(QPlainTextEdit& pane) {
+    PaneDocument shown = ShownDocument(pane);
+    QTextDocument* fresh = MakeDocumentFor(pane);
+    fresh->setParent(&pane);
+    fresh->setUndoRedoEnabled(true);
+    pane.setDocument(fresh);
+    return shown;
+}
+
+void Show(QPlainTextEdit& pane, const PaneDocument& page) {
+    pane.setDocument(page.document);
+    pane.setTextCursor(page.caret);
+    pane.horizontalScrollBar()->setValue(page.scroll.x());
+    pane.verticalScrollBar()->setValue(page.scroll.y());
+}
+
 PaneFill::PaneFill(QPlainTextEdit& pane, QString text, bool modified)
     : pane_(pane), text_(std::move(text)), size_(text_.size()), modified_(modified) {}
 
@@ -105,12 +130,7 @@ PaneFill::PaneFill(QPlainTextEdit& pane, QString text, bool modified)
 void PaneFill::Begin() {
     fresh_ = MakeDocumentFor(pane_);
     fresh_->setParent(&pane_);
-    earlier_ = pane_.document();
-    earlierCaret_ = pane_.textCursor();
-    earlierScroll_[0] = pane_.horizontalScrollBar()->value();
-    earlierScroll_[1] = pane_.verticalScrollBar()->value();
-    // Qt's text control would delete a document of its own on the swap.
-    earlier_->setParent(&pane_);
+    earlier_ = ShownDocument(pane_);
     cover_ = new PaneCover(pane_);
     pane_.setDocument(fresh_);
 }
@@ -137,26 +157,20 @@ bool PaneFill::Step(std::chrono::milliseconds budget) {
     return true;
 }
 
-void PaneFill::Keep() {
+PaneDocument PaneFill::Keep() {
     while (!Step(std::chrono::milliseconds::max())) {
     }
     fresh_->setUndoRedoEnabled(true);
     fresh_->setModified(modified_);
-    earlierCaret_ = QTextCursor();  // a cursor must not outlive its document
-    DisposeDocument(earlier_);
-    earlier_ = nullptr;
     Reveal();
+    return std::exchange(earlier_, {});
 }
 
 void PaneFill::GoBack() {
     if (!fresh_) {
         return;
     }
-    pane_.setDocument(earlier_);
-    pane_.setTextCursor(earlierCaret_);
-    pane_.horizontalScrollBar()->setValue(earlierScroll_[0]);
-    pane_.verticalScrollBar()->setValue(earlierScroll_[1]);
-    earlierCaret_ = QTextCursor();
+    Show(pane_, std::exchange(earlier_, {}));
     DisposeDocument(fresh_);
     fresh_ = nullptr;
     Reveal();

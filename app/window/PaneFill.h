@@ -5,6 +5,7 @@
 // A PaneFill puts the text into the pane's own new document a slice at a time, between events,
 // and keeps the pane's earlier document until it is told to keep the new one or to go back.
 
+#include <QPoint>
 #include <QString>
 #include <QTextCursor>
 #include <chrono>
@@ -14,6 +15,23 @@ class QTextDocument;
 class QWidget;
 
 namespace scribolt {
+
+// A document a pane showed, with where its caret and view stood; the pane parents it meanwhile,
+// so that Qt's text control does not delete it on a swap.
+struct PaneDocument {
+    QTextDocument* document = nullptr;
+    QTextCursor caret;
+    QPoint scroll;
+};
+
+// The pane's document as it stands, taken over by the pane as its parent.
+PaneDocument ShownDocument(QPlainTextEdit& pane);
+// Gives the pane `page` back as it stood.
+void Show(QPlainTextEdit& pane, const PaneDocument& page);
+// An empty document that looks as the pane's own does, and takes text without undo.
+QTextDocument* MakeDocumentFor(const QPlainTextEdit& pane);
+// Gives the pane an empty document of its own look, with undo, and hands back the one it showed.
+PaneDocument SwapInEmptyDocument(QPlainTextEdit& pane);
 
 class PaneFill {
 public:
@@ -27,11 +45,12 @@ public:
     // GoBack, a cover over the pane shows what it showed before the fill began.
     bool Step(std::chrono::milliseconds budget);
     qsizetype Filled() const { return at_; }
+    QPlainTextEdit& Pane() const { return pane_; }
     qsizetype Size() const { return size_; }
 
     // The pane keeps the new document, whole, with an empty undo history; the earlier one is
-    // dropped.
-    void Keep();
+    // handed back to be kept or disposed of.
+    PaneDocument Keep();
     // The pane gets its earlier document back, with its undo history and modified mark.
     void GoBack();
 
@@ -44,10 +63,7 @@ private:
     qsizetype size_;
     bool modified_;
     qsizetype at_ = 0;
-    QTextDocument* earlier_ = nullptr;  // set once the new document is in the pane
-    // Where the earlier document's caret and view stood.
-    QTextCursor earlierCaret_;
-    int earlierScroll_[2] = {0, 0};
+    PaneDocument earlier_;  // set once the new document is in the pane
     QTextDocument* fresh_ = nullptr;
     QWidget* cover_ = nullptr;  // shows the pane as it was while it fills
 };

@@ -62,7 +62,9 @@ TEST_P(PaneFillShapes, EndsAsTheTextSetAtOnce) {
     {
         PaneFill fill(*filled->edit, text, true);
         FillToTheEnd(fill);
-        fill.Keep();
+        const PaneDocument handedBack = fill.Keep();
+        EXPECT_EQ(handedBack.document, earlier) << "the earlier document is handed back";
+        DisposeDocument(handedBack.document);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return earlier.isNull(); }))
         << "the earlier document is freed";

@@ -1,0 +1,185 @@
+// A page edited by hand and then replaced, by Make Web Page or by a page dropped on the window,
+// comes back whole with one Undo; closing asks about text typed into the source pane.
+
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "app/window/PaneEdit.h"
+#include "app/window/ReplacedPage.h"
+#include "tests/app/EditingFixture.h"
+
+namespace scribolt::testing {
+namespace {
+
+// Over the size that makes loading and converting long work.
+std::string LargeSource() {
+    std::string text = "A Large Title\n";
+    while (text.size() < (2u << 20)) {
+        text += "Prose typed long ago, at me@host.org. 1 <b>bold</b>.\n";
+    }
+    return text;
+}
+
+class ReplacedPageTest : public EditingTest {
+protected:
+    bool Busy() const { return !Button(*form_, "cancel")->isHidden(); }
+    void WaitForWork() const {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Busy(); }, 120000)) << "the work went on";
+        QCoreApplication::processEvents();
+    }
+    void MakePage(const QString& source) {
+        Pane(*form_, "input")->setPlainText(source);
+        Button(*form_, "Button1")->click();
+        WaitForWork();
+    }
+    void PressUndo() { QTest::keyClick(output_, Qt::Key_Z, Qt::ControlModifier); }
+
+    // The page as the user left it before it was replaced.
+    struct Before {
+        QString text;
+        bool modified;
+        int caret;
+        QString title;
+    };
+    Before Now() const {
+        return {output_->toPlainText(), OutputModified(*form_), Caret(), form_->windowTitle()};
+    }
+    void ExpectBack(const Before& before) const {
+        EXPECT_TRUE(output_->toPlainText() == before.text) << "the page did not come back whole";
+        EXPECT_EQ(OutputModified(*form_), before.modified);
+        EXPECT_EQ(Caret(), before.caret);
+        EXPECT_EQ(form_->windowTitle(), before.title);
+    }
+};
+
+TEST_F(ReplacedPageTest, OneUndoBringsBackAnEditedPageThatANewOneReplaced) {
+    struct Way {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const Way edits[] = {
+        {"typed", [this] { QTest::keyClicks(output_, "by hand"); }},
+        {"menu insertion", [this] { Choose("br"); }},
+        {"Replace All",
+         [this] {
+             SelectInPage(0, 0);
+             ReplaceAllAfterSelection(*output_, "<", "[");
+         }},
+    };
+    struct Replacement {
+        const char* name;
+        std::function<void(const std::string& source)> replace;
+    };
+    const Replacement replacements[] = {
+        {"Make Web Page",
+         [this](const std::string& source) {
+             MakePage(QString::fromStdString(source + "Fixed a typo.\n"));
+         }},
+        {"a dropped page",
+         [this](const std::string& source) {
+             const QString page = WriteFile("dropped.htm", "<p>" + source + "</p>\n");
+             DropFiles(output_->viewport(), {page});
+             WaitForWork();
+         }},
+    };
+    for (const std::string& source : {std::string("Small page\nof two lines\n"), LargeSource()}) {
+        for (const Way& edit : edits) {
+            for (const Replacement& replacement : replacements) {
+                SCOPED_TRACE(std::string(replacement.name) + " after " + edit.name + ", " +
+                             std::to_string(source.size()) + " bytes");
+                MakePage(QString::fromStdString(source));
+                edit.edit();
+                const Before before = Now();
+                replacement.replace(source);
+                ASSERT_FALSE(output_->toPlainText() == before.text) << "nothing was replaced";
+                PressUndo();
+                ExpectBack(before);
+            }
+        }
+    }
+}
+
+// Undo swaps the two pages, so the newer page is not lost to it either; the menu offers it.
+TEST_F(ReplacedPageTest, UndoAgainReturnsToTheNewerPage) {
+    MakePage("Old\n");
+    Choose("br");  // an edit with no undo history of its own
+    const QString edited = output_->toPlainText();
+    MakePage("New\n");
+    const QString newer = output_->toPlainText();
+    Choose("pUndo");
+    EXPECT_EQ(output_->toPlainText(), edited);
+    PressUndo();
+    EXPECT_EQ(output_->toPlainText(), newer);
+}
+
+TEST_F(ReplacedPageTest, AnUntouchedPageNeedsNoUndoStep) {
+    MakePage("First\n");
+    MakePage("Second\n");
+    const QString second = output_->toPlainText();
+    PressUndo();
+    EXPECT_EQ(output_->toPlainText(), second);
+    OpenMenu();
+    EXPECT_FALSE(Item("pUndo")->isVisible());
+    menu_->close();
+}
+
+// Over the limit the edited page cannot be kept: replacing it needs a Yes, No by default.
+TEST_F(ReplacedPageTest, AnEditedPageTooLargeToKeepIsReplacedOnlyAfterAYes) {
+    form_->findChild<ReplacedPage*>("replacedPage")->SetKeepLimit(10);
+    MakePage("Some text\n");
+    QTest::keyClicks(output_, "edits");
+    const QString edited = output_->toPlainText();
+    dialogs_.questionAnswers = {false};
+    Button(*form_, "Button1")->click();
+    EXPECT_EQ(output_->toPlainText(), edited);
+    ASSERT_EQ(dialogs_.Texts(Kind::Question).size(), 1);
+    EXPECT_TRUE(dialogs_.Texts(Kind::Question)[0].contains("too large to keep"));
+
+    dialogs_.questionAnswers = {true};
+    Button(*form_, "Button1")->click();
+    EXPECT_NE(output_->toPlainText(), edited);
+}
+
+TEST_F(ReplacedPageTest, ClosingAsksAboutTypedTextThatNeverReachedAPage) {
+    QPlainTextEdit* input = Pane(*form_, "input");
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"typed", [&] { QTest::keyClicks(input, "my words"); }, true},
+        {"typed, then converted",
+         [&] {
+             QTest::keyClicks(input, "my words");
+             Button(*form_, "Button1")->click();
+             output_->document()->setModified(false);
+         },
+         false},
+        {"loaded from a file",
+         [&] { DropFiles(input->viewport(), {WriteFile("loaded.txt", "loaded words\n")}); }, false},
+        {"typed, then cleared",
+         [&] {
+             QTest::keyClicks(input, "x");
+             input->clear();
+         },
+         false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        input->setPlainText("");
+        input->document()->setModified(false);
+        each.before();
+        dialogs_.questionAnswers = {false};
+        const qsizetype asked = dialogs_.Texts(Kind::Question).size();
+        EXPECT_EQ(form_->close(), !each.asks);
+        EXPECT_EQ(dialogs_.Texts(Kind::Question).size() - asked, each.asks ? 1 : 0);
+        if (!form_->isVisible()) {
+            Show(*form_);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scribolt::testing
