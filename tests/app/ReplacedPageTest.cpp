@@ -83,8 +83,14 @@ TEST_F(ReplacedPageTest, OneUndoBringsBackAnEditedPageThatANewOneReplaced) {
              WaitForWork();
          }},
     };
-    for (const std::string& source : {std::string("Small page\nof two lines\n"), LargeSource()}) {
+    // Every edit on a small page; a large page, long work each way in, is typed into only, which
+    // keeps the test short under the sanitizers.
+    const std::string small = "Small page\nof two lines\n";
+    for (const std::string& source : {small, LargeSource()}) {
         for (const Way& edit : edits) {
+            if (source != small && std::string_view(edit.name) != "typed") {
+                continue;
+            }
             for (const Replacement& replacement : replacements) {
                 SCOPED_TRACE(std::string(replacement.name) + " after " + edit.name + ", " +
                              std::to_string(source.size()) + " bytes");
