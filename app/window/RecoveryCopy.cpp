@@ -1,6 +1,7 @@
 #include "app/window/RecoveryCopy.h"
 
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTextDocument>
 #include <condition_variable>
 #include <exception>
@@ -17,6 +18,8 @@ public:
     struct Job {
         std::shared_ptr<RecoverySlot> slot;
         std::optional<RecoveredPage> page;  // none: remove the copy
+        QStringList sourcePieces;           // joined into `page` by the worker
+        QStringList pagePieces;
     };
 
     RecoveryWorker() : thread_([this] { Run(); }) {}
@@ -70,9 +73,13 @@ private:
             }
         }
     }
-    static void Do(const Job& job) {
+    static void Do(Job& job) {
         try {
             if (job.page) {
+                if (!job.sourcePieces.isEmpty() || !job.pagePieces.isEmpty()) {
+                    job.page->source = job.sourcePieces.join(QString());
+                    job.page->page = job.pagePieces.join(QString());
+                }
                 job.slot->Write(*job.page);
             } else {
                 job.slot->Remove();
@@ -94,21 +101,16 @@ private:
 RecoveryCopy::RecoveryCopy(QString folder, QPlainTextEdit& source, QPlainTextEdit& page,
                            std::function<void(RecoveredPage&)> describe, std::function<bool()> busy)
     : folder_(std::move(folder)),
-      source_{source, 1, {}},
-      page_{page, 1, {}},
+      source_(source),
+      page_(page),
       describe_(std::move(describe)),
       busy_(std::move(busy)),
       worker_(std::make_unique<RecoveryWorker>()) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &RecoveryCopy::Tick);
-    connect(&source, &QPlainTextEdit::textChanged, this, [this] {
-        ++source_.changes;
-        Changed();
-    });
-    connect(&page, &QPlainTextEdit::textChanged, this, [this] {
-        ++page_.changes;
-        Changed();
-    });
+    connect(&taking_, &QTimer::timeout, this, &RecoveryCopy::TakeSome);
+    connect(&source, &QPlainTextEdit::textChanged, this, &RecoveryCopy::Changed);
+    connect(&page, &QPlainTextEdit::textChanged, this, &RecoveryCopy::Changed);
     connect(&page, &QPlainTextEdit::modificationChanged, this, [this](bool modified) {
         if (modified) {
             Changed();
@@ -121,11 +123,11 @@ RecoveryCopy::RecoveryCopy(QString folder, QPlainTextEdit& source, QPlainTextEdi
 RecoveryCopy::~RecoveryCopy() = default;
 
 bool RecoveryCopy::PageModified() const {
-    return page_.pane.document()->isModified();
+    return page_.document()->isModified();
 }
 
 void RecoveryCopy::Changed() {
-    if (sealed_ || timer_.isActive()) {
+    if (sealed_ || timer_.isActive() || taking_.isActive()) {
         return;
     }
     if (!PageModified()) {
@@ -151,8 +153,34 @@ void RecoveryCopy::Tick() {
         Discard();
         return;
     }
+    FollowPanes();
+    taking_.start(0);
+}
+
+void RecoveryCopy::FollowPanes() {
+    sourceText_.Follow(source_.document());
+    pageText_.Follow(page_.document());
+}
+
+// A few milliseconds of copying between events; the copy is written once both texts are whole.
+void RecoveryCopy::TakeSome() {
+    constexpr qint64 kTurnMs = 8;
+    if (sealed_ || busy_() || !PageModified()) {
+        taking_.stop();
+        Changed();
+        return;
+    }
+    FollowPanes();
+    QElapsedTimer clock;
+    clock.start();
+    if (!sourceText_.TakeUntil(clock, kTurnMs) || !pageText_.TakeUntil(clock, kTurnMs)) {
+        return;
+    }
+    taking_.stop();
     if (const std::shared_ptr<RecoverySlot> slot = Slot()) {
-        worker_->Post({slot, Snapshot()});
+        RecoveredPage described;
+        describe_(described);
+        worker_->Post({slot, std::move(described), sourceText_.Pieces(), pageText_.Pieces()});
         sinceWrite_.start();
     }
 }
@@ -164,36 +192,32 @@ std::shared_ptr<RecoverySlot> RecoveryCopy::Slot() {
     return slot_;
 }
 
-const QString& RecoveryCopy::Take(Watched& watched) {
-    QTextDocument* document = watched.pane.document();
-    Taken& taken = watched.taken;
-    if (taken.document != document || taken.changes != watched.changes) {
-        taken.document = document;
-        taken.changes = watched.changes;
-        taken.text = document->toRawText();
-    }
-    return taken.text;
-}
-
 RecoveredPage RecoveryCopy::Snapshot() {
+    FollowPanes();
+    sourceText_.TakeAll();
+    pageText_.TakeAll();
     RecoveredPage snapshot;
-    snapshot.source = Take(source_);
-    snapshot.page = Take(page_);
+    snapshot.source = sourceText_.Pieces().join(QString());
+    snapshot.page = pageText_.Pieces().join(QString());
     describe_(snapshot);
     return snapshot;
 }
 
 void RecoveryCopy::Discard() {
     timer_.stop();
+    taking_.stop();
+    sourceText_.Clear();
+    pageText_.Clear();
     if (sealed_ || !slot_) {
         return;
     }
-    worker_->Post({std::move(slot_), std::nullopt});
+    worker_->Post({std::move(slot_), std::nullopt, {}, {}});
     slot_.reset();
 }
 
 bool RecoveryCopy::KeepNow() {
     timer_.stop();
+    taking_.stop();
     if (!PageModified()) {
         return true;
     }

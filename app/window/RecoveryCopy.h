@@ -2,17 +2,16 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
 
+#include "app/window/DocumentTextCopy.h"
 #include "app/window/PaneJob.h"
 #include "app/window/RecoveryFile.h"
 
 class QPlainTextEdit;
-class QTextDocument;
 
 namespace scribolt {
 
@@ -25,8 +24,9 @@ PaneJob::Task RecoverTask(std::shared_ptr<RecoverySlot> slot);
 // Keeps one window's recovery copy while its page holds unsaved changes. A change schedules a
 // copy: a second after it, or ten seconds after the copy before, whichever is later, so that a
 // crash loses at most about ten seconds of typing and a long typing run costs one copy every ten
-// seconds. The window's thread only takes the panes' texts (shared, not copied, while a document
-// is unchanged); a worker thread encodes and writes them. A saved page (its modified mark
+// seconds. The window's thread only copies the panes' texts, a few milliseconds between events
+// and only the parts changed since the copy before (DocumentTextCopy); a worker thread joins,
+// encodes and writes them. A saved page (its modified mark
 // cleared) or a deliberately discarded one removes the copy.
 class RecoveryCopy : public QObject {
     Q_OBJECT
@@ -52,35 +52,28 @@ public:
     // The window now shows what `slot` held; its copy is that one from now on.
     void Adopt(std::shared_ptr<RecoverySlot> slot);
 
-    // The snapshot a copy is made of, as the window's thread takes it.
+    // The snapshot a copy is made of, taken whole now.
     RecoveredPage Snapshot();
 
 private:
     void Changed();
     void Tick();
+    void TakeSome();
     bool PageModified() const;
     std::shared_ptr<RecoverySlot> Slot();
-    // A pane's raw text, taken again only when the pane changed since.
-    struct Taken {
-        QPointer<QTextDocument> document;
-        quint64 changes = 0;
-        QString text;
-    };
-    struct Watched {
-        QPlainTextEdit& pane;
-        quint64 changes = 1;  // counts the pane's text changes
-        Taken taken;
-    };
-    static const QString& Take(Watched& watched);
+    void FollowPanes();
 
     QString folder_;
-    Watched source_;
-    Watched page_;
+    QPlainTextEdit& source_;
+    QPlainTextEdit& page_;
+    DocumentTextCopy sourceText_;
+    DocumentTextCopy pageText_;
     std::function<void(RecoveredPage&)> describe_;
     std::function<bool()> busy_;
     std::shared_ptr<RecoverySlot> slot_;  // none until the first copy, and after a discard
     std::unique_ptr<RecoveryWorker> worker_;
     QTimer timer_;
+    QTimer taking_;  // while the texts are being copied
     QElapsedTimer sinceWrite_;
     bool sealed_ = false;
 };

@@ -1,0 +1,170 @@
+#include "app/window/DocumentTextCopy.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <limits>
+
+namespace scribolt {
+
+namespace {
+
+// Pieces of about this many characters: a change costs taking one again.
+constexpr qsizetype kPieceLength = 64 * 1024;
+
+}  // namespace
+
+DocumentTextCopy::~DocumentTextCopy() {
+    QObject::disconnect(changes_);
+}
+
+void DocumentTextCopy::Follow(QTextDocument* document) {
+    if (document == document_ && document_) {
+        return;
+    }
+    QObject::disconnect(changes_);
+    document_ = document;
+    if (document) {
+        changes_ = QObject::connect(
+            document, &QTextDocument::contentsChange, document,
+            [this](int position, int removed, int added) { Changed(position, removed, added); });
+    }
+    StartAfresh();
+}
+
+void DocumentTextCopy::Clear() {
+    pieces_.clear();
+    pieces_.shrink_to_fit();
+}
+
+qsizetype DocumentTextCopy::DocumentLength() const {
+    // The document's last block has no separator in the raw text.
+    return document_ ? document_->characterCount() - 1 : 0;
+}
+
+void DocumentTextCopy::StartAfresh() {
+    Clear();
+    if (const qsizetype length = DocumentLength(); length > 0 || document_) {
+        pieces_.push_back({length, false, {}});
+    }
+}
+
+// The pieces from the one holding `position` to the one holding `position + removed` become
+// one stale piece. Both ends stay block boundaries: the last piece's closing separator lies
+// beyond what was removed. A change that does not fit the copy (Qt reports a few changes of a
+// whole document by larger counts) starts it afresh.
+void DocumentTextCopy::Changed(int position, int removed, int added) {
+    if (pieces_.empty()) {
+        return;  // cleared: nothing to keep up to date
+    }
+    std::size_t first = 0;
+    qsizetype start = 0;
+    for (; first + 1 < pieces_.size() && position >= start + pieces_[first].length; ++first) {
+        start += pieces_[first].length;
+    }
+    const qsizetype firstStart = start;
+    std::size_t last = first;
+    qsizetype lastEnd = start + pieces_[first].length;
+    for (; last + 1 < pieces_.size() && position + removed >= lastEnd; ++last) {
+        lastEnd += pieces_[last + 1].length;
+    }
+    const qsizetype length = lastEnd - firstStart - removed + added;
+    if (position + removed > lastEnd || length < 0) {
+        StartAfresh();
+        return;
+    }
+    pieces_.erase(pieces_.begin() + qsizetype(first) + 1, pieces_.begin() + qsizetype(last) + 1);
+    pieces_[first] = {length, false, {}};
+    qsizetype total = 0;
+    for (const Piece& piece : pieces_) {
+        total += piece.length;
+    }
+    if (total != DocumentLength()) {
+        StartAfresh();
+    }
+}
+
+// Takes whole blocks from the front of the stale piece at `index` into a new piece before it;
+// false when the document does not agree with the copy, which then starts afresh.
+bool DocumentTextCopy::TakeFrontOfStale(std::size_t index) {
+    qsizetype position = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        position += pieces_[i].length;
+    }
+    const qsizetype staleLength = pieces_[index].length;
+    QTextBlock block = document_->findBlock(int(position));
+    if (staleLength == 0) {
+        pieces_[index] = {0, true, {}};
+        return true;
+    }
+    if (!block.isValid() || block.position() != position) {
+        return false;
+    }
+    QString text;
+    while (block.isValid() && text.size() < kPieceLength && text.size() < staleLength) {
+        text += block.text();
+        block = block.next();
+        if (block.isValid()) {
+            text += QChar::ParagraphSeparator;
+        }
+    }
+    if (text.size() > staleLength) {
+        return false;
+    }
+    const qsizetype taken = text.size();
+    if (taken == staleLength) {
+        pieces_[index] = {taken, true, std::move(text)};
+    } else {
+        pieces_[index].length -= taken;
+        pieces_.insert(pieces_.begin() + qsizetype(index), Piece{taken, true, std::move(text)});
+    }
+    return true;
+}
+
+bool DocumentTextCopy::TakeUntil(const QElapsedTimer& clock, qint64 deadlineMs) {
+    if (!document_) {
+        return true;
+    }
+    if (pieces_.empty()) {
+        StartAfresh();
+    }
+    for (std::size_t i = 0; i < pieces_.size();) {
+        if (pieces_[i].taken) {
+            ++i;
+            continue;
+        }
+        if (!TakeFrontOfStale(i)) {
+            StartAfresh();
+            i = 0;
+        }
+        if (clock.elapsed() >= deadlineMs) {
+            return Complete();
+        }
+    }
+    return true;
+}
+
+void DocumentTextCopy::TakeAll() {
+    QElapsedTimer never;
+    never.start();
+    TakeUntil(never, std::numeric_limits<qint64>::max());
+}
+
+bool DocumentTextCopy::Complete() const {
+    for (const Piece& piece : pieces_) {
+        if (!piece.taken) {
+            return false;
+        }
+    }
+    return document_ && !pieces_.empty();
+}
+
+QStringList DocumentTextCopy::Pieces() const {
+    QStringList texts;
+    texts.reserve(qsizetype(pieces_.size()));
+    for (const Piece& piece : pieces_) {
+        texts.append(piece.text);
+    }
+    return texts;
+}
+
+}  // namespace scribolt

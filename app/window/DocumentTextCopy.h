@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QTextDocument;
+
+namespace scribolt {
+
+// A copy of one document's raw text (QTextDocument::toRawText) that is taken a little at a time
+// between events and kept exact through the document's changes, so that a copy of a page of
+// 50 MB never stalls the window: taking it all at once walks the whole document in one go
+// (most of a second). The copy is a row of pieces of whole blocks; a change makes the pieces
+// it touches stale, and only those are taken again.
+class DocumentTextCopy {
+public:
+    DocumentTextCopy() = default;
+    ~DocumentTextCopy();
+    DocumentTextCopy(const DocumentTextCopy&) = delete;
+    DocumentTextCopy& operator=(const DocumentTextCopy&) = delete;
+
+    // Copies `document` from now on; another document than before starts the copy afresh.
+    void Follow(QTextDocument* document);
+    // Takes stale pieces, at least one, until `deadlineMs` on `clock` has passed; true when the
+    // copy is complete.
+    bool TakeUntil(const QElapsedTimer& clock, qint64 deadlineMs);
+    // Takes all that is stale now.
+    void TakeAll();
+    bool Complete() const;
+    // The copy's pieces in order, when complete; they are shared, not copied.
+    QStringList Pieces() const;
+    // Lets go of the text taken; the next taking starts afresh.
+    void Clear();
+
+private:
+    struct Piece {
+        qsizetype length = 0;  // in the document as it is now
+        bool taken = false;
+        QString text;  // when taken
+    };
+
+    void Changed(int position, int removed, int added);
+    void StartAfresh();
+    qsizetype DocumentLength() const;
+    bool TakeFrontOfStale(std::size_t index);
+
+    QPointer<QTextDocument> document_;
+    QMetaObject::Connection changes_;
+    std::vector<Piece> pieces_;
+};
+
+}  // namespace scribolt

@@ -1,0 +1,176 @@
+// A document's text copied a piece at a time stays exactly the document's raw text whatever
+// edits come between the pieces: edits inside one piece, across pieces, at their borders, of
+// line breaks, undo and redo, and the whole text replaced.
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <functional>
+
+#include "app/window/DocumentTextCopy.h"
+
+namespace scribolt::testing {
+namespace {
+
+// About 300,000 characters: short lines, a line of 100,000 characters, empty lines.
+QString ManyPieces() {
+    QString text;
+    for (int i = 0; text.size() < 150'000; ++i) {
+        text += QString("line %1 of the river and the mill\n").arg(i);
+    }
+    text += QString(100'000, u'x') + "\n\n\n";
+    for (int i = 0; text.size() < 300'000; ++i) {
+        text += QString("caf\u00e9 %1\n").arg(i);
+    }
+    return text;
+}
+
+void Replace(QPlainTextEdit& pane, int from, int to, const QString& with) {
+    QTextCursor cursor(pane.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertText(with);
+}
+
+// The start of the piece after the first: pieces are about 65,536 characters.
+int NearPieceBorder(QPlainTextEdit& pane) {
+    return pane.document()->findBlock(65'536).position() + 3;
+}
+
+struct Edit {
+    const char* name;
+    std::function<void(QPlainTextEdit&)> apply;
+};
+
+const Edit kEdits[] = {
+    {"TypeALetter", [](QPlainTextEdit& pane) { Replace(pane, 1000, 1000, "a"); }},
+    {"DeleteAcrossManyPieces", [](QPlainTextEdit& pane) { Replace(pane, 500, 250'000, ""); }},
+    {"BreakALineAtAPieceBorder",
+     [](QPlainTextEdit& pane) {
+         const int border = pane.document()->findBlock(70'000).position();
+         Replace(pane, border, border, "\n");
+         Replace(pane, border - 1, border - 1, "\n\n");
+     }},
+    {"JoinLinesAcrossAPieceBorder",
+     [](QPlainTextEdit& pane) {
+         const int border = NearPieceBorder(pane);
+         Replace(pane, border - 10, border + 10, "");
+     }},
+    {"RemoveTheLineBreakBeforeAPiece",
+     [](QPlainTextEdit& pane) {
+         const int start = pane.document()->findBlock(65'536).next().position();
+         Replace(pane, start - 1, start, "");
+     }},
+    {"TypeInTheLongLine", [](QPlainTextEdit& pane) { Replace(pane, 200'000, 200'000, "ab"); }},
+    {"PasteLinesAtTheEnd",
+     [](QPlainTextEdit& pane) {
+         const int end = pane.document()->characterCount() - 1;
+         Replace(pane, end, end, "one\ntwo\n");
+     }},
+    {"DeleteToTheEnd",
+     [](QPlainTextEdit& pane) {
+         Replace(pane, 120'000, pane.document()->characterCount() - 1, "");
+     }},
+    {"UndoAndRedo",
+     [](QPlainTextEdit& pane) {
+         Replace(pane, 10, 90'000, "gone");
+         pane.undo();
+         pane.redo();
+         pane.undo();
+     }},
+    {"TheWholeTextSetAgain", [](QPlainTextEdit& pane) { pane.setPlainText("short\nnow"); }},
+    {"EverythingDeleted", [](QPlainTextEdit& pane) { pane.clear(); }},
+};
+
+class DocumentTextCopyTest : public ::testing::TestWithParam<Edit> {};
+
+QString Joined(const DocumentTextCopy& copy) {
+    return copy.Pieces().join(QString());
+}
+
+// One piece taken, the edit, then the rest: the copy is the document's raw text.
+TEST_P(DocumentTextCopyTest, EditsBetweenPiecesKeepTheCopyExact) {
+    for (const int piecesFirst : {0, 1, 3, 100}) {
+        SCOPED_TRACE(piecesFirst);
+        QPlainTextEdit pane;
+        pane.setPlainText(ManyPieces());
+        DocumentTextCopy copy;
+        copy.Follow(pane.document());
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < piecesFirst; ++i) {
+            copy.TakeUntil(clock, 0);
+        }
+        GetParam().apply(pane);
+        EXPECT_FALSE(copy.Complete());
+        while (!copy.TakeUntil(clock, 0)) {
+        }
+        ASSERT_TRUE(copy.Complete());
+        EXPECT_EQ(Joined(copy), pane.document()->toRawText());
+
+        // Edited again once complete: only the piece that changed is taken again.
+        const QStringList before = copy.Pieces();
+        Replace(pane, 0, 0, "Q\nQ");
+        copy.TakeAll();
+        EXPECT_EQ(Joined(copy), pane.document()->toRawText());
+        const QStringList after = copy.Pieces();
+        ASSERT_EQ(after.size(), before.size());
+        for (qsizetype i = 1; i < after.size(); ++i) {
+            EXPECT_TRUE(after[i].isSharedWith(before[i])) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, DocumentTextCopyTest, ::testing::ValuesIn(kEdits),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A complete copy of an unchanged document is shared, not taken again, and a document swapped
+// into the pane is copied afresh.
+TEST(DocumentTextCopy, FollowsTheDocumentItIsGiven) {
+    QPlainTextEdit pane;
+    pane.setPlainText(ManyPieces());
+    DocumentTextCopy copy;
+    copy.Follow(pane.document());
+    copy.TakeAll();
+    const QStringList first = copy.Pieces();
+    copy.TakeAll();
+    ASSERT_EQ(copy.Pieces().size(), first.size());
+    EXPECT_TRUE(copy.Pieces().constFirst().isSharedWith(first.constFirst()));
+
+    auto* other = new QTextDocument("another\ntext", &pane);
+    other->setDocumentLayout(new QPlainTextDocumentLayout(other));
+    pane.setDocument(other);
+    copy.Follow(pane.document());
+    EXPECT_FALSE(copy.Complete());
+    copy.TakeAll();
+    EXPECT_EQ(Joined(copy), "another\u2029text");
+
+    copy.Clear();
+    EXPECT_FALSE(copy.Complete());
+    copy.TakeAll();
+    EXPECT_EQ(Joined(copy), "another\u2029text");
+}
+
+// Pieces are taken on the window's thread between events: each is small, and a document of
+// N characters takes about N / 65,536 of them.
+TEST(DocumentTextCopy, TakesSmallPieces) {
+    QPlainTextEdit pane;
+    pane.setPlainText(ManyPieces());
+    DocumentTextCopy copy;
+    copy.Follow(pane.document());
+    QElapsedTimer clock;
+    clock.start();
+    int turns = 1;
+    while (!copy.TakeUntil(clock, 0)) {
+        ++turns;
+    }
+    // The line of 100,000 characters is one piece of its own.
+    EXPECT_GE(turns, 4);
+    EXPECT_LE(turns, 8);
+}
+
+}  // namespace
+}  // namespace scribolt::testing
