@@ -66,7 +66,11 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, Places places, const QStr
     StartUp(parameters);
 }
 
-MainWindow::~MainWindow() = default;
+// Work still running ends while the panes it fills are there: they go before the work's own
+// object among the window's children.
+MainWindow::~MainWindow() {
+    longWork_->Cancel();
+}
 
 bool MainWindow::Guard(const std::function<void()>& handler) {
     // No exception may cross into Qt's event loop: the handler ends, the user reads why, and the

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace scribolt {
@@ -49,7 +50,11 @@ void Append(QTextDocument& document, QStringView text) {
 // then: a half-built text is never shown.
 class PaneCover : public QWidget {
 public:
-    explicit PaneCover(QPlainTextEdit& pane) : QWidget(&pane), pane_(pane), picture_(pane.grab()) {
+    explicit PaneCover(QPlainTextEdit& pane)
+        : QWidget(&pane),
+          pane_(pane),
+          parts_{pane.viewport(), pane.verticalScrollBar(), pane.horizontalScrollBar()},
+          picture_(pane.grab()) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setGeometry(pane.rect());
         pane.installEventFilter(this);
@@ -73,14 +78,17 @@ protected:
     }
 
 private:
+    // A pane that is being destroyed may have deleted its parts before its cover.
     void SetPaneUpdates(bool enabled) {
-        for (QWidget* part : {pane_.viewport(), static_cast<QWidget*>(pane_.verticalScrollBar()),
-                              static_cast<QWidget*>(pane_.horizontalScrollBar())}) {
-            part->setUpdatesEnabled(enabled);
+        for (const QPointer<QWidget>& part : parts_) {
+            if (part) {
+                part->setUpdatesEnabled(enabled);
+            }
         }
     }
 
     QPlainTextEdit& pane_;
+    const std::array<QPointer<QWidget>, 3> parts_;
     QPixmap picture_;
 };
 

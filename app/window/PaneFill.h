@@ -6,6 +6,7 @@
 // and keeps the pane's earlier document until it is told to keep the new one or to go back.
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTextCursor>
 #include <chrono>
@@ -65,7 +66,7 @@ private:
     qsizetype at_ = 0;
     PaneDocument earlier_;  // set once the new document is in the pane
     QTextDocument* fresh_ = nullptr;
-    QWidget* cover_ = nullptr;  // shows the pane as it was while it fills
+    QPointer<QWidget> cover_;  // shows the pane as it was while it fills; the pane's child
 };
 
 // Deletes a document that no pane shows, a slice of lines at a time between events: freeing one

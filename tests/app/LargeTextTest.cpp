@@ -270,6 +270,27 @@ TEST_F(LargeTextTest, ClosingDuringTheJobTakesTheNormalClosePath) {
     }
 }
 
+// A window closed, or destroyed as the program ends, while its panes fill leaves nothing behind
+// that still refers to them.
+TEST_F(LargeTextTest, WindowEndsCleanlyWhileThePanesFill) {
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "destroyed");
+        auto form = Start();
+        Show(*form);
+        Pane(*form, "input")->setPlainText(QString::fromUtf8(("\n" + text_).c_str()));
+        Button(*form, "Button1")->click();
+        const auto* progress = form->findChild<QProgressBar*>("progress");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return progress->value() > PaneJob::kWorkerShare; }, 60000));
+        ASSERT_TRUE(Busy(*form)) << "the panes must be part-way filled";
+        if (closed) {
+            EXPECT_TRUE(form->close());
+        }
+        form.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
 // Ctrl+Q while work runs does what the close button does: the work stops, then the page is
 // asked about; Cancel at the prompt keeps the window and the page it had.
 TEST_F(LargeTextTest, CtrlQDuringTheJobStopsItThenAsks) {
