@@ -31,6 +31,8 @@ public:
     }
 
     int get() const { return fd_; }
+    // Hands the descriptor over to the caller, who closes it.
+    int Release() { return std::exchange(fd_, -1); }
     // Closes now, so that a failed close (a full disk on some file systems) is seen.
     bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
 

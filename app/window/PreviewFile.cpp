@@ -1,5 +1,7 @@
 #include "app/window/PreviewFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,16 +36,51 @@ WindowPreview::~WindowPreview() {
     Remove();
 }
 
+namespace {
+
+constexpr char kFolderPattern[] = "preview-XXXXXX";
+constexpr char kPreviewName[] = "temp.html";
+
+// The folder opened and locked, or -1 when another holds its lock.
+FileDescriptor LockFolder(const std::string& folder) {
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return FileDescriptor(-1);
+    }
+    return fd;
+}
+
+bool StillNamedBy(const FileDescriptor& fd, const std::string& path) {
+    const auto held = IdentityOf(fd.get());
+    return held && held == IdentityOf(path);
+}
+
+}  // namespace
+
+// A sweep at another start may take a new folder's lock between mkdtemp and our flock, and
+// remove the folder: then another is made.
+void WindowPreview::MakeFolder() {
+    QDir().mkpath(baseFolder_);
+    for (int tries = 0; tries < 8; ++tries) {
+        std::string folder = LocalPath(baseFolder_ + kFolderPattern);
+        if (::mkdtemp(folder.data()) == nullptr) {
+            break;
+        }
+        FileDescriptor lock = LockFolder(folder);
+        if (lock.get() >= 0 && StillNamedBy(lock, folder)) {
+            folder_ = QFile::decodeName(folder.c_str()) + u'/';
+            folderLock_ = std::move(lock);
+            return;
+        }
+    }
+    throw FileError::CannotCreate(LocalPath(baseFolder_ + kPreviewName));
+}
+
 QString WindowPreview::Write(std::string_view bytes) {
     if (folder_.isEmpty()) {
-        QDir().mkpath(baseFolder_);
-        std::string pattern = LocalPath(baseFolder_ + "preview-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw FileError::CannotCreate(LocalPath(baseFolder_ + "temp.html"));
-        }
-        folder_ = QFile::decodeName(pattern.c_str()) + u'/';
+        MakeFolder();
     }
-    const QString path = folder_ + "temp.html";
+    const QString path = folder_ + kPreviewName;
     WritePreviewFile(path, bytes);
     return path;
 }
@@ -53,9 +90,32 @@ void WindowPreview::Remove() {
         return;
     }
     // Only our own name goes: whatever else someone put into the folder keeps it in place.
-    ::unlink(LocalPath(folder_ + "temp.html").c_str());
+    ::unlink(LocalPath(folder_ + kPreviewName).c_str());
     ::rmdir(LocalPath(folder_).c_str());
     folder_.clear();
+    folderLock_ = FileDescriptor(-1);
+}
+
+void SweepLeftPreviews(const QString& baseFolder) {
+    const QStringList left =
+        QDir(baseFolder)
+            .entryList({"preview-??????"}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    for (const QString& name : left) {
+        const std::string folder = LocalPath(QDir(baseFolder).filePath(name));
+        const FileDescriptor lock = LockFolder(folder);
+        if (lock.get() < 0 || !StillNamedBy(lock, folder)) {
+            continue;  // a living window's
+        }
+        // The preview and a named temporary of its writer; anything else keeps the folder.
+        ::unlinkat(lock.get(), kPreviewName, 0);
+        const QStringList temporaries =
+            QDir(QFile::decodeName(folder.c_str()))
+                .entryList({QString(".") + kPreviewName + ".??????"}, QDir::Files | QDir::Hidden);
+        for (const QString& temporary : temporaries) {
+            ::unlinkat(lock.get(), QFile::encodeName(temporary).constData(), 0);
+        }
+        ::rmdir(folder.c_str());
+    }
 }
 
 }  // namespace scribolt

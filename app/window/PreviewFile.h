@@ -3,6 +3,8 @@
 #include <QString>
 #include <string_view>
 
+#include "convert/FileDescriptor.h"
+
 namespace scribolt {
 
 // Writes the preview file in place of its earlier copy, creating it (and its folder) when
@@ -13,7 +15,9 @@ void WritePreviewFile(const QString& path, std::string_view bytes);
 
 // One window's preview file "temp.html", in a folder of the window's own that the first preview
 // makes under `baseFolder` (made too when missing), so that two windows never overwrite or
-// remove each other's preview. The file and the folder go at Remove() and with the object.
+// remove each other's preview. The file and the folder go at Remove() and with the object. The
+// window holds its folder locked (flock) while it lives, so that a folder left by a window that
+// was killed can be told apart and swept away at the next start.
 class WindowPreview {
 public:
     explicit WindowPreview(QString baseFolder);
@@ -27,8 +31,15 @@ public:
     void Remove();
 
 private:
+    void MakeFolder();
+
     QString baseFolder_;
     QString folder_;  // empty until the first preview
+    FileDescriptor folderLock_{-1};
 };
+
+// Removes the preview folders under `baseFolder` that no living window holds: those of windows
+// that ended by a kill or a crash. Only their preview files and named temporaries go with them.
+void SweepLeftPreviews(const QString& baseFolder);
 
 }  // namespace scribolt

@@ -142,6 +142,12 @@ std::string ReadBytes(const std::string& path, std::optional<std::size_t> limit)
     return bytes;
 }
 
+// True while `path` names the file open as `fd`.
+bool StillNamedBy(int fd, const std::string& path) {
+    const auto held = IdentityOf(fd);
+    return held && held == IdentityOf(path);
+}
+
 // Takes the lock of a window's files without waiting; -1 while that window lives.
 int TakeLock(const std::string& lockPath) {
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
@@ -150,6 +156,23 @@ int TakeLock(const std::string& lockPath) {
         return -1;
     }
     return fd;
+}
+
+// Lock files without a copy, left by windows killed before their first copy was in or while
+// they removed it. A living window holds its lock, so those are left alone.
+void RemoveLoneLocks(const QString& folder) {
+    const QStringList locks =
+        QDir(folder).entryList({"window-*" + QString::fromLatin1(kLockSuffix)}, QDir::Files);
+    for (const QString& name : locks) {
+        const std::string lock = LocalPath(QDir(folder).filePath(name));
+        const std::string stem = lock.substr(0, lock.size() - kLockSuffix.size());
+        const FileDescriptor held(TakeLock(lock));
+        struct stat copy {};
+        if (held.get() >= 0 && ::lstat((stem + std::string(kCopySuffix)).c_str(), &copy) != 0 &&
+            errno == ENOENT && StillNamedBy(held.get(), lock)) {
+            ::unlink(lock.c_str());
+        }
+    }
 }
 
 }  // namespace
@@ -177,14 +200,21 @@ std::unique_ptr<RecoverySlot> RecoverySlot::Make(const QString& folder) {
     if (!MakeRecoveryFolder(folder)) {
         return nullptr;
     }
-    std::string pattern = LocalPath(folder) + "/window-XXXXXX" + std::string(kLockSuffix);
-    const int fd = ::mkostemps(pattern.data(), int(kLockSuffix.size()), O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
+    // A start that sweeps lock files left alone may take a new one's lock between its making and
+    // our flock, and remove it: then another is made.
+    for (int tries = 0; tries < 8; ++tries) {
+        std::string pattern = LocalPath(folder) + "/window-XXXXXX" + std::string(kLockSuffix);
+        FileDescriptor fd(::mkostemps(pattern.data(), int(kLockSuffix.size()), O_CLOEXEC));
+        if (fd.get() < 0) {
+            return nullptr;
+        }
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !StillNamedBy(fd.get(), pattern)) {
+            continue;
+        }
+        pattern.resize(pattern.size() - kLockSuffix.size());
+        return std::unique_ptr<RecoverySlot>(new RecoverySlot(pattern, fd.Release()));
     }
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    pattern.resize(pattern.size() - kLockSuffix.size());
-    return std::unique_ptr<RecoverySlot>(new RecoverySlot(pattern, fd));
+    return nullptr;
 }
 
 std::vector<std::unique_ptr<RecoverySlot>> RecoverySlot::FindLeft(const QString& folder) {
@@ -214,6 +244,7 @@ std::vector<std::unique_ptr<RecoverySlot>> RecoverySlot::FindLeft(const QString&
     }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return a->Written() < b->Written(); });
+    RemoveLoneLocks(folder);
     return found;
 }
 

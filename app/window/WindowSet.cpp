@@ -5,6 +5,7 @@
 
 #include "app/window/Dialogs.h"
 #include "app/window/MainWindow.h"
+#include "app/window/PreviewFile.h"
 #include "app/window/RecoveryFile.h"
 
 namespace scribolt {
@@ -37,6 +38,7 @@ MainWindow& WindowSet::Open(const QStringList& parameters) {
 }
 
 void WindowSet::OfferRecovery(bool firstWindowIsFree) {
+    SweepLeftPreviews(places_.previewFolder);
     if (places_.recoveryFolder.isEmpty()) {
         return;
     }

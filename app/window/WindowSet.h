@@ -29,6 +29,7 @@ public:
     // Offers each recovery copy that windows which ended left behind, one after another: Yes
     // recovers it (the first into the first window while that holds no file the user named,
     // each other one into a new window), No removes it, Cancel keeps it for the next start.
+    // What such windows left besides, their preview folders and lone lock files, is removed.
     void OfferRecovery(bool firstWindowIsFree);
 
     void KeepPagesNow();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "app/window/PreviewFile.h"
 #include "app/window/RecoveryFile.h"
 #include "app/window/WindowSet.h"
 #include "convert/WebPage.h"
@@ -177,6 +178,35 @@ TEST_F(RecoveryTest, RecoveredPageKeepsItsFileAndFormat) {
 
 // Starts the program on a text file, offscreen, with its state, config and runtime folders in
 // `home`.
+// What windows ended by a kill leave besides their copies, their preview folders and lock files
+// without a copy, goes at the next start; what living windows hold stays.
+TEST_F(RecoveryTest, NextStartSweepsWhatKilledWindowsLeft) {
+    const QString previews = places_.previewFolder;
+    for (const char* folder : {"preview-Killed", "preview-Theirs"}) {
+        ASSERT_TRUE(QDir().mkpath(previews + folder));
+    }
+    WriteFile("preview-Killed/temp.html", "page");
+    WriteFile("preview-Killed/.temp.html.a1b2c3", "half a page");
+    WriteFile("preview-Theirs/notes.txt", "kept");
+    WindowPreview living(previews);
+    const QString livingFile = living.Write("living");
+    ASSERT_TRUE(MakeRecoveryFolder(places_.recoveryFolder));
+    WriteFile("state/scribolt/window-Killed.lock", "");
+    const auto livingSlot = RecoverySlot::Make(places_.recoveryFolder);
+    ASSERT_TRUE(livingSlot);
+
+    WindowSet windows(dialogs_, shell_, places_);
+    windows.OfferRecovery(false);
+
+    EXPECT_FALSE(QFileInfo::exists(previews + "preview-Killed"));
+    EXPECT_TRUE(QFileInfo::exists(previews + "preview-Theirs/notes.txt"));
+    EXPECT_TRUE(QFileInfo::exists(livingFile));
+    EXPECT_EQ(QDir(places_.recoveryFolder).entryList(QDir::Files),
+              QStringList{QFileInfo(QString::fromStdString(livingSlot->copyPath())).baseName() +
+                          ".lock"});
+    EXPECT_EQ(dialogs_.shown.size(), 0u);
+}
+
 pid_t StartProgram(const QString& home, const QString& textFile) {
     std::vector<std::string> environment;
     for (char** each = environ; *each; ++each) {
