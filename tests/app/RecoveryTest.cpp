@@ -178,6 +178,28 @@ TEST_F(RecoveryTest, RecoveredPageKeepsItsFileAndFormat) {
 
 // Starts the program on a text file, offscreen, with its state, config and runtime folders in
 // `home`.
+// The desktop's logout asks every window for its copy at once: the latest page is in it, though
+// the second a copy waits after a change has not passed; a window with nothing unsaved writes
+// none.
+TEST_F(RecoveryTest, LogoutKeepsEveryUnsavedPageAtOnce) {
+    WindowSet windows(dialogs_, shell_, places_);
+    MainWindow& edited = windows.Open({});
+    windows.Open({});
+    Pane(edited, "input")->setPlainText("Logout soon.");
+    Button(edited, "Button1")->click();
+    QPlainTextEdit* page = Pane(edited, "output");
+    page->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page, "typed last");
+
+    windows.KeepPagesNow();
+
+    ASSERT_EQ(Copies().size(), 1);
+    QFile copy(places_.recoveryFolder + Copies()[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray bytes = copy.readAll();
+    EXPECT_TRUE(bytes.contains("typed last")) << bytes.right(200).toStdString();
+}
+
 // What windows ended by a kill leave besides their copies, their preview folders and lock files
 // without a copy, goes at the next start; what living windows hold stays.
 TEST_F(RecoveryTest, NextStartSweepsWhatKilledWindowsLeft) {
