@@ -20,10 +20,6 @@ namespace {
 
 constexpr qint64 kLargeBytes = 1 << 20;
 
-bool IsLarge(qint64 bytes) {
-    return bytes > kLargeBytes;
-}
-
 // Puts a small job's text into a pane at once.
 void PutText(QPlainTextEdit& pane, const QString& text, bool modified) {
     pane.setPlainText(text);
@@ -85,6 +81,10 @@ bool LongWork::eventFilter(QObject* watched, QEvent* event) {
         default:
             return QObject::eventFilter(watched, event);
     }
+}
+
+bool LongWork::IsLarge(qint64 bytes) {
+    return bytes > kLargeBytes;
 }
 
 qint64 LongWork::FileSize(const QString& path) {

@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <exception>
@@ -556,11 +558,46 @@ void MainWindow::UndoPageReplacement() {
     if (!replacedPage_->CanUndo()) {
         return;
     }
-    const PageIdentity back = replacedPage_->Undo();
-    pageFile_ = back.file;
-    pageFormat_ = back.format;
-    proposedSaveName_ = back.proposedSaveName;
-    setWindowTitle(back.caption);
+    if (replacedPage_->KeptIsLarge()) {
+        UndoLargePageReplacement();
+        return;
+    }
+    ShowPageIdentity(replacedPage_->Undo());
+}
+
+// A large page comes back as a large page is loaded, while the window answers; the page it
+// replaces is kept in its stead.
+void MainWindow::UndoLargePageReplacement() {
+    ReplacedPage::KeptText back = replacedPage_->TakeKeptText();
+    replacedPage_->KeepNextReplaced();
+    qint64 size = 0;
+    for (const QString& piece : back.pieces) {
+        size += piece.size();
+    }
+    // Joined in the worker, with line breaks where the pane fills its text in slices.
+    auto task = [pieces = back.pieces, modified = back.modified](PaneJob&) {
+        PaneJob::Outcome outcome;
+        outcome.output = pieces.join(QString()).replace(QChar::ParagraphSeparator, u'\n');
+        outcome.outputModified = modified;
+        return outcome;
+    };
+    Take(std::move(task), size, [this, back = std::move(back)](PaneJob::Outcome&) {
+        QTextCursor caret(pagePane_->document());
+        caret.setPosition(back.anchor);
+        caret.setPosition(back.position, QTextCursor::KeepAnchor);
+        pagePane_->setTextCursor(caret);
+        pagePane_->horizontalScrollBar()->setValue(back.scroll.x());
+        pagePane_->verticalScrollBar()->setValue(back.scroll.y());
+        replacedPage_->Restored(back.edited);
+        ShowPageIdentity(back.identity);
+    });
+}
+
+void MainWindow::ShowPageIdentity(const PageIdentity& page) {
+    pageFile_ = page.file;
+    pageFormat_ = page.format;
+    proposedSaveName_ = page.proposedSaveName;
+    setWindowTitle(page.caption);
 }
 
 PageIdentity MainWindow::ShownPageIdentity() const {

@@ -147,6 +147,8 @@ private:
     // Puts the page that the last page coming in replaced back into the page pane.
     void UndoPageReplacement();
     PageIdentity ShownPageIdentity() const;
+    void ShowPageIdentity(const PageIdentity& page);
+    void UndoLargePageReplacement();
     // True when the source pane holds text typed or pasted that never reached a page.
     bool SourceHoldsTypedText() const;
     void EnableResultCommands();

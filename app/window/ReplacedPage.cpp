@@ -1,7 +1,11 @@
 #include "app/window/ReplacedPage.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
+
+#include "app/window/LongWork.h"
 
 namespace scribolt {
 
@@ -10,6 +14,7 @@ ReplacedPage::ReplacedPage(QPlainTextEdit& pane, std::function<PageIdentity()> i
     setObjectName("replacedPage");
     // Follows whichever document the pane shows: a new page settles it once it is in.
     connect(&pane_, &QPlainTextEdit::textChanged, this, [this] { edited_ = true; });
+    connect(&takingTimer_, &QTimer::timeout, this, &ReplacedPage::TakeSomeText);
 }
 
 bool ReplacedPage::FitsLimit() const {
@@ -17,13 +22,60 @@ bool ReplacedPage::FitsLimit() const {
 }
 
 void ReplacedPage::Keep(PaneDocument page) {
+    // Only edited pages are kept, but for the one an Undo swaps away.
+    const bool edited = !keepNext_ || nextEdited_;
+    keepNext_ = false;
+    takingTimer_.stop();
+    taking_.reset();
     if (kept_) {
         DisposeDocument(kept_->page.document);
     }
-    kept_ = Kept{std::move(page), identityOfShown_(), true};
+    kept_ = Kept{std::move(page), identityOfShown_(), edited, false, {}};
+    QTextDocument& document = *kept_->page.document;
+    kept_->large = LongWork::IsLarge(document.characterCount());
+    if (kept_->large) {
+        const QTextCursor& caret = kept_->page.caret;
+        kept_->taken = {{},
+                        document.isModified(),
+                        caret.anchor(),
+                        caret.position(),
+                        kept_->page.scroll,
+                        kept_->identity,
+                        kept_->edited};
+        taking_ = std::make_unique<DocumentTextCopy>();
+        taking_->Follow(&document);
+        takingTimer_.start(0);
+    }
+}
+
+bool ReplacedPage::KeptIsLarge() const {
+    return kept_ && kept_->large;
+}
+
+void ReplacedPage::TakeSomeText() {
+    constexpr qint64 kTurnMs = 8;
+    QElapsedTimer clock;
+    clock.start();
+    if (!taking_->TakeUntil(clock, kTurnMs)) {
+        return;
+    }
+    takingTimer_.stop();
+    kept_->taken.pieces = taking_->Pieces();
+    taking_.reset();
+    DisposeDocument(std::exchange(kept_->page.document, nullptr));
+    kept_->page.caret = QTextCursor();
+}
+
+ReplacedPage::KeptText ReplacedPage::TakeKeptText() {
+    if (taking_) {
+        taking_->TakeAll();
+        TakeSomeText();
+    }
+    return kept_->taken;
 }
 
 PageIdentity ReplacedPage::Undo() {
+    keepNext_ = false;
     PageIdentity current = identityOfShown_();
     Kept back = std::move(*kept_);
     kept_.reset();
@@ -31,7 +83,7 @@ PageIdentity ReplacedPage::Undo() {
     PaneDocument shown = ShownDocument(pane_);
     Show(pane_, back.page);
     edited_ = back.edited;
-    kept_ = Kept{std::move(shown), std::move(current), currentEdited};
+    kept_ = Kept{std::move(shown), std::move(current), currentEdited, false, {}};
     return back.identity;
 }
 

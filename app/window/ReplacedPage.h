@@ -5,10 +5,15 @@
 // button pressed again.
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "app/window/DocumentTextCopy.h"
 #include "app/window/PaneFill.h"
 #include "convert/TextFormat.h"
 
@@ -42,17 +47,42 @@ public:
 
     // Whether the pane's page is to be kept when a new one replaces it: it holds edits never
     // saved and is within the limit. An edited page over the limit is lost when replaced.
-    bool KeepsCurrent() const { return edited_ && FitsLimit(); }
+    bool KeepsCurrent() const { return (edited_ || keepNext_) && FitsLimit(); }
     bool LosesEditsWhenReplaced() const { return edited_ && !FitsLimit(); }
 
     // Takes the page a new one replaced, which the pane showed until now; a page kept earlier is
     // freed.
     void Keep(PaneDocument page);
     bool CanUndo() const { return kept_.has_value(); }
-    // Puts the kept page back into the pane, with its caret, view and modified mark, and keeps
-    // the page it replaces in its stead, so that nothing is lost and Undo again returns to it.
-    // Gives the identity of the page put back.
+    // Whether the kept page is a large one, which comes back as long work (KeptText).
+    bool KeptIsLarge() const;
+    // Puts a kept page that is not large back into the pane, with its caret, view and modified
+    // mark, and keeps the page it replaces in its stead, so that nothing is lost and Undo again
+    // returns to it. Gives the identity of the page put back.
     PageIdentity Undo();
+
+    // A large kept page is kept as its text, taken between events once it is kept: showing its
+    // document again would walk all its lines at once, seconds at 50 MB. It comes back as any
+    // large page does, through the window's long work, and stays kept until the page showing
+    // now takes its place (Keep), so that a cancelled Undo loses nothing.
+    struct KeptText {
+        QStringList pieces;  // the raw text (DocumentTextCopy), joined by who puts it back
+        bool modified = false;
+        int anchor = 0;
+        int position = 0;
+        QPoint scroll;
+        PageIdentity identity;
+        bool edited = false;
+    };
+    // Completes the taking of the text when it is still under way.
+    KeptText TakeKeptText();
+    // The page showing now is kept when the next one replaces it, edited or not: Undo swaps.
+    void KeepNextReplaced() {
+        keepNext_ = true;
+        nextEdited_ = edited_;
+    }
+    // A page brought back by long work is in: it is as edited as it was when kept.
+    void Restored(bool edited) { edited_ = edited; }
 
     // For tests: a smaller limit than kKeepLimit.
     void SetKeepLimit(qsizetype characters) { limit_ = characters; }
@@ -60,17 +90,26 @@ public:
 private:
     bool FitsLimit() const;
 
+    void TakeSomeText();
+
     struct Kept {
-        PaneDocument page;  // the pane parents it, and frees it with itself
+        PaneDocument page;  // the pane parents it, and frees it with itself; none once taken
         PageIdentity identity;
         bool edited;
+        bool large = false;
+        KeptText taken;  // of a large page
     };
 
     QPlainTextEdit& pane_;
     std::function<PageIdentity()> identityOfShown_;
     bool edited_ = false;
+    bool keepNext_ = false;
+    bool nextEdited_ = false;  // whether that page was edited, as filling another changes it
     qsizetype limit_ = kKeepLimit;
     std::optional<Kept> kept_;
+    // Takes a large kept page's text between events, then frees its document.
+    std::unique_ptr<DocumentTextCopy> taking_;
+    QTimer takingTimer_;
 };
 
 }  // namespace scribolt

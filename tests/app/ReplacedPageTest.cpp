@@ -33,7 +33,11 @@ protected:
         Button(*form_, "Button1")->click();
         WaitForWork();
     }
-    void PressUndo() { QTest::keyClick(output_, Qt::Key_Z, Qt::ControlModifier); }
+    // A large page comes back as long work.
+    void PressUndo() {
+        QTest::keyClick(output_, Qt::Key_Z, Qt::ControlModifier);
+        WaitForWork();
+    }
 
     // The page as the user left it before it was replaced.
     struct Before {
@@ -108,15 +112,39 @@ TEST_F(ReplacedPageTest, OneUndoBringsBackAnEditedPageThatANewOneReplaced) {
 
 // Undo swaps the two pages, so the newer page is not lost to it either; the menu offers it.
 TEST_F(ReplacedPageTest, UndoAgainReturnsToTheNewerPage) {
-    MakePage("Old\n");
-    Choose("br");  // an edit with no undo history of its own
-    const QString edited = output_->toPlainText();
-    MakePage("New\n");
+    for (const std::string& source : {std::string("Old\n"), LargeSource()}) {
+        SCOPED_TRACE(source.size());
+        MakePage(QString::fromStdString(source));
+        Choose("br");  // an edit with no undo history of its own
+        const QString edited = output_->toPlainText();
+        MakePage(QString::fromStdString(source) + "New\n");
+        const QString newer = output_->toPlainText();
+        Choose("pUndo");
+        WaitForWork();
+        EXPECT_TRUE(output_->toPlainText() == edited);
+        PressUndo();
+        EXPECT_TRUE(output_->toPlainText() == newer);
+        PressUndo();
+        EXPECT_TRUE(output_->toPlainText() == edited);
+    }
+}
+
+// A large page comes back as long work; Cancel leaves the newer page, and the edited one is still
+// kept for the next Undo.
+TEST_F(ReplacedPageTest, CancelledUndoOfALargePageKeepsIt) {
+    MakePage(QString::fromStdString(LargeSource()));
+    QTest::keyClicks(output_, "by hand");
+    const Before before = Now();
+    MakePage("Small now.\n");
     const QString newer = output_->toPlainText();
-    Choose("pUndo");
-    EXPECT_EQ(output_->toPlainText(), edited);
-    PressUndo();
+
+    QTest::keyClick(output_, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(Busy());
+    Button(*form_, "cancel")->click();
     EXPECT_EQ(output_->toPlainText(), newer);
+
+    PressUndo();
+    ExpectBack(before);
 }
 
 TEST_F(ReplacedPageTest, AnUntouchedPageNeedsNoUndoStep) {
