@@ -37,7 +37,7 @@ bool NoModifier(Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-TColorMemo::TColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
+TColorMemo::TColorMemo(QWidget* parent) : LongLineEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     viewport()->setMouseTracking(true);  // the hand cursor follows the mouse over hot spots
     KeepLongLayouts(*this);
@@ -152,7 +152,7 @@ void TColorMemo::keyPressEvent(QKeyEvent* e) {
         view_.CollapseSelection(view_.SelStart() + view_.SelLength());
         PaintKeys(false);
     }
-    QPlainTextEdit::keyPressEvent(e);
+    LongLineEdit::keyPressEvent(e);
 }
 
 // Releasing Shift ends a selection made with the keys; its colours are redrawn.

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <functional>
 
+#include "ColMemo/LongLineEdit.h"
 #include "ColMemo/QtEditView.h"
 #include "ColMemo/core/KeyPainter.h"
 
@@ -23,7 +24,7 @@ using THotSpotClickEvent = std::function<void(TColorMemo& Sender, const QString&
 // The cursor shown over a hot spot.
 inline constexpr Qt::CursorShape crHotSpot = Qt::PointingHandCursor;
 
-class TColorMemo : public QPlainTextEdit {
+class TColorMemo : public LongLineEdit {
     Q_OBJECT
 
 public:

@@ -4,6 +4,8 @@
 #include <QTextDocument>
 #include <limits>
 
+#include "ColMemo/SoftBreaks.h"
+
 namespace scribolt {
 
 namespace {
@@ -100,17 +102,21 @@ bool DocumentTextCopy::TakeFrontOfStale(std::size_t index) {
         return false;
     }
     QString text;
-    while (block.isValid() && text.size() < kPieceLength && text.size() < staleLength) {
+    qsizetype taken = 0;  // of the document, where a soft break takes a place but is no text
+    while (block.isValid() && taken < kPieceLength && taken < staleLength) {
         text += block.text();
+        taken += block.length() - 1;
         block = block.next();
         if (block.isValid()) {
-            text += QChar::ParagraphSeparator;
+            ++taken;
+            if (!colmemo::ContinuesLine(block)) {
+                text += QChar::ParagraphSeparator;
+            }
         }
     }
-    if (text.size() > staleLength) {
+    if (taken > staleLength) {
         return false;
     }
-    const qsizetype taken = text.size();
     if (taken == staleLength) {
         pieces_[index] = {taken, true, std::move(text)};
     } else {

@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include "ColMemo/SoftBreaks.h"
 
 #include "app/window/BusyCursor.h"
 #include "app/window/ReplacedPage.h"
@@ -20,9 +23,19 @@ namespace {
 
 constexpr qint64 kLargeBytes = 1 << 20;
 
-// Puts a small job's text into a pane at once.
+// Puts a small job's text into a pane at once; a long line goes in as blocks joined by soft
+// breaks, before the pane can lay it out whole.
 void PutText(QPlainTextEdit& pane, const QString& text, bool modified) {
-    pane.setPlainText(text);
+    if (colmemo::HoldsLongLine(text)) {
+        pane.setPlainText(QString());
+        QTextDocument& document = *pane.document();
+        document.setUndoRedoEnabled(false);
+        colmemo::AppendText(document, text);
+        document.setUndoRedoEnabled(true);
+        pane.setTextCursor(QTextCursor(&document));
+    } else {
+        pane.setPlainText(text);
+    }
     pane.document()->setModified(modified);
 }
 

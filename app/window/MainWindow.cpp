@@ -21,6 +21,7 @@
 #include <exception>
 
 #include "ColMemo/ColMemo.h"
+#include "ColMemo/SoftBreaks.h"
 #include "app/window/AccessibleNames.h"
 #include "app/window/BusyCursor.h"
 #include "app/window/Dialogs.h"
@@ -356,7 +357,7 @@ void MainWindow::MakePage() {
         return;
     }
     const QTextDocument& source = *sourcePane_->document();
-    Take(PaneJob::Convert(source.toRawText()), source.characterCount(),
+    Take(PaneJob::Convert(colmemo::TextOf(source)), source.characterCount(),
          [this](PaneJob::Outcome&) { PageMade(); });
 }
 

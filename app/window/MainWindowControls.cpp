@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "ColMemo/ColMemo.h"
+#include "ColMemo/LongLineEdit.h"
 #include "ColMemo/LongLineLayouts.h"
+#include "ColMemo/SoftBreaks.h"
 #include "ColMemo/core/ResultPaneRules.h"
 #include "app/window/Dialogs.h"
 #include "app/window/FindReplace.h"
@@ -143,19 +145,21 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::BuildPanes(QBoxLayout& column) {
-    sourcePane_ = new QPlainTextEdit;
+    sourcePane_ = new colmemo::LongLineEdit;
     sourcePane_->setObjectName("input");
     sourcePane_->setFont(QFont("Verdana", 8));
     sourcePane_->setToolTip("Write or Paste Text, or Drop Text File Here");
     sourcePane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourcePane_->setTabChangesFocus(true);
     colmemo::KeepLongLayouts(*sourcePane_);
+    colmemo::KeepBlocksBounded(*sourcePane_->document());
 
     pagePane_ = new colmemo::TColorMemo;
     pagePane_->setObjectName("output");
     colmemo::AddResultPaneRules(pagePane_->ColorRules());
     pagePane_->setFont(QFont("Verdana", 10));
     pagePane_->setTabChangesFocus(true);
+    colmemo::KeepBlocksBounded(*pagePane_->document());
     pagePane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The designed window leaves the page pane about two lines under a source pane of 89
     // pixels; the scroll bar's own minimum must not take that room.

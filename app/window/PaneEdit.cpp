@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ColMemo/SoftBreaks.h"
+
 namespace scribolt {
 
 namespace {
@@ -26,15 +28,23 @@ private:
     QTextDocument& document_;
 };
 
-// The whole text with each character at its cursor position.
+// The whole text; an offset in it is a position in the pane less the soft breaks before it.
 QString DocumentText(const QPlainTextEdit& pane) {
-    return pane.document()->toRawText();
+    return colmemo::TextOf(*pane.document());
+}
+
+int TextOffset(const QPlainTextEdit& pane, int position) {
+    return colmemo::TextOffsetOf(*pane.document(), position);
+}
+
+int PanePosition(const QPlainTextEdit& pane, qsizetype offset) {
+    return colmemo::PositionOfTextOffset(*pane.document(), int(offset));
 }
 
 }  // namespace
 
 QString SelectedText(const QPlainTextEdit& pane) {
-    return pane.textCursor().selectedText();
+    return colmemo::SelectedTextOf(pane.textCursor());
 }
 
 void ReplaceSelection(QPlainTextEdit& pane, const QString& text) {
@@ -42,6 +52,7 @@ void ReplaceSelection(QPlainTextEdit& pane, const QString& text) {
     {
         const NotUndoable edit(*pane.document());
         cursor.insertText(text);
+        colmemo::BoundPendingEdits(*pane.document());
     }
     pane.setTextCursor(cursor);
 }
@@ -49,7 +60,8 @@ void ReplaceSelection(QPlainTextEdit& pane, const QString& text) {
 void Select(QPlainTextEdit& pane, int start, int length) {
     QTextCursor cursor = pane.textCursor();
     cursor.setPosition(start);
-    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    cursor.setPosition(PanePosition(pane, TextOffset(pane, start) + length),
+                       QTextCursor::KeepAnchor);
     pane.setTextCursor(cursor);
     pane.ensureCursorVisible();
 }
@@ -58,8 +70,9 @@ std::optional<int> FindForward(const QPlainTextEdit& pane, const QString& what, 
     if (what.isEmpty()) {
         return std::nullopt;
     }
-    const qsizetype hit = DocumentText(pane).indexOf(what, from, Qt::CaseSensitive);
-    return hit < 0 ? std::nullopt : std::optional<int>(int(hit));
+    const qsizetype hit =
+        DocumentText(pane).indexOf(what, TextOffset(pane, from), Qt::CaseSensitive);
+    return hit < 0 ? std::nullopt : std::optional<int>(PanePosition(pane, hit));
 }
 
 int ReplaceAllAfterSelection(QPlainTextEdit& pane, const QString& what, const QString& with) {
@@ -71,7 +84,8 @@ int ReplaceAllAfterSelection(QPlainTextEdit& pane, const QString& what, const QS
     // the number of occurrences times it.
     const QString text = DocumentText(pane);
     QTextCursor cursor = pane.textCursor();
-    const qsizetype first = text.indexOf(what, cursor.selectionEnd(), Qt::CaseSensitive);
+    const qsizetype first =
+        text.indexOf(what, TextOffset(pane, cursor.selectionEnd()), Qt::CaseSensitive);
     if (first < 0) {
         return 0;
     }
@@ -84,13 +98,15 @@ int ReplaceAllAfterSelection(QPlainTextEdit& pane, const QString& what, const QS
         copied = hit + what.size();
         ++replaced;
     }
-    cursor.setPosition(int(first));
-    cursor.setPosition(int(copied), QTextCursor::KeepAnchor);
+    cursor.setPosition(PanePosition(pane, first));
+    cursor.setPosition(PanePosition(pane, copied), QTextCursor::KeepAnchor);
     // Unlike the menu's insertions, a Replace All can touch the whole page at once, so it is one
     // step of the undo history: a mistaken one is taken back whole.
     cursor.beginEditBlock();
     cursor.insertText(stretch);
     cursor.endEditBlock();
+    // The stretch went in as one line; it is cut again before the pane lays it out.
+    colmemo::BoundPendingEdits(*pane.document());
     pane.setTextCursor(cursor);
     return replaced;
 }

@@ -7,9 +7,10 @@ class QPlainTextEdit;
 
 namespace scribolt {
 
-// The editing operations of the result pane's menu and of find and replace. Offsets are the
-// pane's own positions (one character per line break); texts hold a line break as U+2029, as a
-// selection's text does.
+// The editing operations of the result pane's menu and of find and replace. Positions are the
+// pane's own (one character per line break, and one per soft break of a long line); lengths
+// count characters of the text, where a soft break is none. Texts hold a line break as U+2029,
+// as a selection's text does, and no soft break.
 
 // The selected text; empty when nothing is selected.
 QString SelectedText(const QPlainTextEdit& pane);

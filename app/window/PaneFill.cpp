@@ -14,35 +14,43 @@
 #include <array>
 #include <utility>
 
+#include "ColMemo/SoftBreaks.h"
+
 namespace scribolt {
 namespace {
 
-// A slice ends at a line break once it holds this many lines or characters: a few milliseconds
-// of work. A single longer line is one slice.
+// A slice holds whole lines, at most this many lines and characters: a few milliseconds of
+// work. A line longer than a slice is cut; its soft breaks are placed as it goes in.
 constexpr int kSliceLines = 1024;
 constexpr qsizetype kSliceCharacters = 64 * 1024;
 
+// A cut at `at` or just after it that parts neither a surrogate pair nor a CR LF.
+qsizetype CutInLine(const QString& text, qsizetype at) {
+    if (text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) {
+        ++at;
+    }
+    if (text[at - 1] == u'\r' && text[at] == u'\n') {
+        ++at;
+    }
+    return at;
+}
+
 qsizetype SliceEnd(const QString& text, qsizetype from) {
+    // Never looks further than one slice: a line of megabytes is not searched once a slice.
+    const QStringView window =
+        QStringView(text).first(std::min(text.size(), from + kSliceCharacters + 1));
     qsizetype end = from;
-    for (int lines = 0; lines < kSliceLines && end - from < kSliceCharacters; ++lines) {
-        const qsizetype lineBreak = text.indexOf(u'\n', end);
+    for (int lines = 0; lines < kSliceLines && end < window.size(); ++lines) {
+        const qsizetype lineBreak = window.indexOf(u'\n', end);
         if (lineBreak < 0) {
-            return text.size();
+            if (window.size() == text.size()) {
+                return text.size();
+            }
+            return end > from ? end : CutInLine(text, from + kSliceCharacters);
         }
         end = lineBreak + 1;
     }
     return end;
-}
-
-// Appends `text` at the end of `document`. One edit block keeps the cursor from laying out the
-// line it is put on: a line of megabytes takes seconds to lay out, and the pane lays out the
-// lines it shows once the edit is in.
-void Append(QTextDocument& document, QStringView text) {
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    cursor.setPosition(document.characterCount() - 1);
-    cursor.insertText(text.toString());
-    cursor.endEditBlock();
 }
 
 // Lies over a pane while it fills, showing the pane as it was; a pane made larger meanwhile
@@ -119,6 +127,7 @@ PaneDocument SwapInEmptyDocument(QPlainTextEdit& pane) {
     QTextDocument* fresh = MakeDocumentFor(pane);
     fresh->setParent(&pane);
     fresh->setUndoRedoEnabled(true);
+    colmemo::KeepBlocksBounded(*fresh);
     pane.setDocument(fresh);
     return shown;
 }
@@ -151,7 +160,7 @@ bool PaneFill::Step(std::chrono::milliseconds budget) {
     }
     while (at_ < size_ && clock.elapsed() < budget.count()) {
         const qsizetype end = SliceEnd(text_, at_);
-        Append(*fresh_, QStringView(text_).sliced(at_, end - at_));
+        colmemo::AppendText(*fresh_, QStringView(text_).sliced(at_, end - at_));
         if (at_ == 0) {
             // The caret went along with the first slice; put at the start, it stays there.
             pane_.setTextCursor(QTextCursor(fresh_));
@@ -170,6 +179,7 @@ PaneDocument PaneFill::Keep() {
     }
     fresh_->setUndoRedoEnabled(true);
     fresh_->setModified(modified_);
+    colmemo::KeepBlocksBounded(*fresh_);
     Reveal();
     return std::exchange(earlier_, {});
 }

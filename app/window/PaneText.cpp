@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ColMemo/SoftBreaks.h"
 #include "app/window/Paths.h"
 #include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
@@ -23,10 +24,11 @@ std::u16string_view View(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
-// The raw text keeps no-break spaces, which toPlainText() would turn into spaces. Blocks are
-// separated by U+2029; Shift+Enter puts a U+2028 inside a block. Both are line breaks.
+// The raw text keeps no-break spaces, which toPlainText() would turn into spaces. Lines are
+// separated by U+2029; Shift+Enter puts a U+2028 inside a line. Both are line breaks. The soft
+// breaks of a long line are no part of the text.
 QString RawText(const QPlainTextEdit& pane) {
-    return pane.document()->toRawText();
+    return colmemo::TextOf(*pane.document());
 }
 
 // A file opened for reading without waiting: a named pipe must not block the window.

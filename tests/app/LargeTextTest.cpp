@@ -150,6 +150,55 @@ TEST_F(LargeTextTest, ProgressNeverPassesTheWorkersShareNorGoesBack) {
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
 }
 
+// One line of prose and tags, `bytes` long, with characters outside Windows-1252 and none of
+// the line breaks the panes take apart.
+std::string OneLine(std::size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) {
+        text += "<b>river</b> ran high, caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80 mill&amp;stream ";
+    }
+    return text;
+}
+
+// A line of megabytes is held as blocks joined by soft breaks, in both panes; every byte that
+// leaves them is what the line itself gives: the page made at start and again from the source
+// pane, the page saved, and that page opened and saved again. Both ways in are taken: a text
+// put in at once, and one filled a slice at a time.
+TEST_F(LargeTextTest, LongLineLeavesThePanesExactlyAsItCameIn) {
+    for (const std::size_t bytes : {std::size_t(300) << 10, std::size_t(3) << 20}) {
+        SCOPED_TRACE(bytes);
+        const std::string line = OneLine(bytes);
+        const QString name = QString::number(bytes);
+        const std::string source = DecodeTextFile(line);
+        const std::string page = MakeWebPage(source).page;
+        auto form = Start({WriteFile(name + ".txt", line)});
+        Show(*form);
+        WaitForJob(*form);
+        EXPECT_GT(Pane(*form, "input")->blockCount(), 10) << "the line is held in blocks";
+        EXPECT_TRUE(Same(InputText(*form), source));
+        EXPECT_TRUE(Same(OutputText(*form), page));
+
+        Button(*form, "Button1")->click();
+        WaitForJob(*form);
+        EXPECT_TRUE(Same(OutputText(*form), page)) << "made again from the source pane";
+
+        const QString saved = Path(name + ".htm");
+        dialogs_.fileAnswers = {saved};
+        Button(*form, "SaveB")->click();
+        const std::string savedBytes = ReadFile(saved);
+        EXPECT_EQ(savedBytes, page);
+
+        auto reopened = Start({saved});
+        Show(*reopened);
+        WaitForJob(*reopened);
+        EXPECT_GT(Pane(*reopened, "output")->blockCount(), 10);
+        const QString again = Path(name + "-again.htm");
+        dialogs_.fileAnswers = {again};
+        Button(*reopened, "SaveB")->click();
+        EXPECT_TRUE(Same(ReadFile(again), savedBytes));
+    }
+}
+
 // Cancel, by its button or by Escape, leaves panes, caption, buttons and mark as they were.
 TEST_F(LargeTextTest, CancelLeavesEverythingAsItWas) {
     for (const bool escape : {false, true}) {

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "app/window/PaneFill.h"
+#include "app/window/PaneText.h"
 #include "tests/colmemo/ShownMemo.h"
 #include "tests/support/RowName.h"
 
@@ -73,7 +74,7 @@ TEST_P(PaneFillShapes, EndsAsTheTextSetAtOnce) {
     filled->Settle();
     reference->Settle();
 
-    EXPECT_EQ(filled->edit->toPlainText(), text);
+    EXPECT_EQ(PaneText(*filled->edit), text) << "soft breaks are no part of the text";
     EXPECT_FALSE(filled->edit->document()->isUndoAvailable());
     EXPECT_TRUE(filled->edit->document()->isModified());
     EXPECT_EQ(filled->edit->textCursor().position(), 0);

@@ -1,0 +1,237 @@
+#include "ColMemo/LongLineEdit.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include "ColMemo/SoftBreaks.h"
+
+namespace colmemo {
+namespace {
+
+// Where the caret stands against a soft break: just after one (at the start of a block that
+// goes on with the line before) or just before one (at the end of a block the next goes on).
+struct AtSoftBreak {
+    bool after = false;
+    bool before = false;
+};
+
+AtSoftBreak Where(const QTextCursor& cursor) {
+    const QTextBlock block = cursor.block();
+    return {cursor.positionInBlock() == 0 && ContinuesLine(block),
+            cursor.positionInBlock() == block.length() - 1 && ContinuesLine(block.next())};
+}
+
+// The position of the soft break the caret stands beside.
+int SoftBreakAt(const QTextCursor& cursor, const AtSoftBreak& where) {
+    const QTextBlock block = cursor.block();
+    return where.after ? block.position() - 1 : block.position() + block.length() - 1;
+}
+
+// The text a copy of the selection puts on the clipboard, as a plain pane's copy gives it
+// (QTextDocumentFragment::toPlainText).
+QString ClipboardText(QString text) {
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+            case 0x2029:
+            case 0x2028:
+            case 0xfdd0:
+            case 0xfdd1:
+                c = u'\n';
+                break;
+            case 0x00a0:
+                c = u' ';
+                break;
+            default:
+                break;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+LongLineEdit::LongLineEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+namespace {
+
+// A key that moves the caret, or takes out what it passes, one way.
+struct CaretStep {
+    QKeySequence::StandardKey key;
+    bool forward;
+    QTextCursor::MoveOperation move;
+    enum { Move, Select, Erase } act;
+};
+
+constexpr CaretStep kCaretSteps[] = {
+    {QKeySequence::MoveToNextChar, true, QTextCursor::NextCharacter, CaretStep::Move},
+    {QKeySequence::SelectNextChar, true, QTextCursor::NextCharacter, CaretStep::Select},
+    {QKeySequence::MoveToPreviousChar, false, QTextCursor::PreviousCharacter, CaretStep::Move},
+    {QKeySequence::SelectPreviousChar, false, QTextCursor::PreviousCharacter, CaretStep::Select},
+    {QKeySequence::MoveToNextWord, true, QTextCursor::NextWord, CaretStep::Move},
+    {QKeySequence::SelectNextWord, true, QTextCursor::NextWord, CaretStep::Select},
+    {QKeySequence::MoveToPreviousWord, false, QTextCursor::PreviousWord, CaretStep::Move},
+    {QKeySequence::SelectPreviousWord, false, QTextCursor::PreviousWord, CaretStep::Select},
+    {QKeySequence::Delete, true, QTextCursor::NextCharacter, CaretStep::Erase},
+    {QKeySequence::DeleteEndOfWord, true, QTextCursor::NextWord, CaretStep::Erase},
+    {QKeySequence::DeleteStartOfWord, false, QTextCursor::PreviousWord, CaretStep::Erase},
+};
+
+// Backspace is no standard key of every platform's table; the text control takes it by its key.
+bool IsBackspace(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier);
+}
+
+bool IsEnter(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           !(e->modifiers() & ~Qt::KeypadModifier);
+}
+
+bool IsWordStep(const CaretStep& step) {
+    return step.move == QTextCursor::NextWord || step.move == QTextCursor::PreviousWord;
+}
+
+// Takes a step over a single character from the far side of the soft break at `softBreak`, as
+// it would be taken from the same place in the line.
+void StepOver(QTextCursor& cursor, const CaretStep& step, int softBreak) {
+    const int farSide = step.forward ? softBreak + 1 : softBreak;
+    if (step.act == CaretStep::Select) {
+        cursor.setPosition(farSide, QTextCursor::KeepAnchor);
+        cursor.movePosition(step.move, QTextCursor::KeepAnchor);
+    } else if (step.act == CaretStep::Move) {
+        cursor.setPosition(farSide);
+        cursor.movePosition(step.move);
+    } else {
+        cursor.setPosition(farSide);
+        cursor.deleteChar();
+    }
+}
+
+// The block of the caret going forward, or the one before it going back, when a soft break
+// joins it to the next: a word step from the caret may end in the other block. Invalid otherwise.
+QTextBlock JoinedAhead(const QTextCursor& cursor, bool forward) {
+    const QTextBlock block = cursor.block();
+    if (forward) {
+        return ContinuesLine(block.next()) ? block : QTextBlock();
+    }
+    return ContinuesLine(block) ? block.previous() : QTextBlock();
+}
+
+// Where a word step takes the caret from `position`, found in the text of `first` and the block
+// its soft break joins to it, as the line itself would give it.
+int WordTarget(const QTextBlock& first, int position, bool forward) {
+    const QTextBlock second = first.next();
+    const int firstLength = first.length() - 1;
+    const int at = position <= first.position() + firstLength
+                       ? position - first.position()
+                       : firstLength + position - second.position();
+    QTextLayout line(first.text() + second.text());
+    const int target = forward ? line.nextCursorPosition(at, QTextLayout::SkipWords)
+                               : line.previousCursorPosition(at, QTextLayout::SkipWords);
+    return target <= firstLength ? first.position() + target
+                                 : second.position() + target - firstLength;
+}
+
+// Takes a word step across the soft break after `first`.
+void WordAcross(QTextCursor& cursor, const CaretStep& step, const QTextBlock& first) {
+    const int target = WordTarget(first, cursor.position(), step.forward);
+    if (step.act == CaretStep::Move) {
+        cursor.setPosition(target);
+        return;
+    }
+    cursor.setPosition(target, QTextCursor::KeepAnchor);
+    if (step.act == CaretStep::Erase) {
+        cursor.removeSelectedText();
+    }
+}
+
+// Takes `step` where a soft break bears on it; false where the pane takes it as it is.
+bool StepAcross(QTextCursor& cursor, const CaretStep& step, const AtSoftBreak& where) {
+    if (IsWordStep(step)) {
+        const QTextBlock first = JoinedAhead(cursor, step.forward);
+        if (first.isValid()) {
+            WordAcross(cursor, step, first);
+        }
+        return first.isValid();
+    }
+    if (step.forward ? where.before : where.after) {
+        StepOver(cursor, step, SoftBreakAt(cursor, where));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A soft break is no place of its own: a key that would stop at it, or take it out, goes on to
+// the character beyond it, a word step finds words across it, and Enter there makes it a real
+// line break.
+bool LongLineEdit::ActAtSoftBreak(QKeyEvent* e) {
+    QTextCursor cursor = textCursor();
+    const AtSoftBreak where = Where(cursor);
+    const bool editable = !cursor.hasSelection() && !isReadOnly();
+    for (const CaretStep& step : kCaretSteps) {
+        if (e != step.key) {
+            continue;
+        }
+        // A step over a selection that does not extend it ends the selection, as in any pane.
+        const bool applies = step.act == CaretStep::Select ||
+                             (step.act == CaretStep::Move ? !cursor.hasSelection() : editable);
+        if (!applies || !StepAcross(cursor, step, where)) {
+            return false;
+        }
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return true;
+    }
+    if (!editable || !(where.after || where.before)) {
+        return false;
+    }
+    const int softBreak = SoftBreakAt(cursor, where);
+    if (where.after && IsBackspace(e)) {
+        cursor.setPosition(softBreak);
+        cursor.deletePreviousChar();
+    } else if (IsEnter(e)) {
+        cursor.beginEditBlock();
+        cursor.setPosition(softBreak);
+        cursor.setPosition(softBreak + 1, QTextCursor::KeepAnchor);
+        cursor.insertBlock();
+        cursor.endEditBlock();
+    } else {
+        return false;
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+void LongLineEdit::keyPressEvent(QKeyEvent* e) {
+    if (ActAtSoftBreak(e)) {
+        e->accept();
+    } else {
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    BoundPendingEdits(*document());
+}
+
+QMimeData* LongLineEdit::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    if (!SelectionHoldsSoftBreak(cursor)) {
+        return QPlainTextEdit::createMimeDataFromSelection();
+    }
+    auto* mime = new QMimeData;
+    mime->setText(ClipboardText(SelectedTextOf(cursor)));
+    return mime;
+}
+
+// A paste must not land in a block still waiting to be bounded: an empty block after a soft
+// break would hand the break's mark to the pasted line breaks.
+void LongLineEdit::insertFromMimeData(const QMimeData* source) {
+    BoundPendingEdits(*document());
+    QPlainTextEdit::insertFromMimeData(source);
+    BoundPendingEdits(*document());
+}
+
+}  // namespace colmemo

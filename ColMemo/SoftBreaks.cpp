@@ -1,0 +1,334 @@
+#include "ColMemo/SoftBreaks.h"
+
+#include <QMetaObject>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <vector>
+
+namespace colmemo {
+namespace {
+
+// The mark of a soft break's character format. QTextCursor drops the object type from the format
+// it hands on to typed text and new lines, so a line break typed next to a soft break is a real
+// one.
+constexpr int kSoftBreakObject = QTextFormat::UserObject + 0x5b;
+
+// Set on a document once it holds a soft break: a document without one is read as it is.
+constexpr char kHoldsSoftBreaks[] = "colmemo.softBreaks";
+
+bool MayHoldSoftBreaks(const QTextDocument& document) {
+    return document.property(kHoldsSoftBreaks).toBool();
+}
+
+// Characters that QTextCursor::insertText turns into a block separator (CR LF is one).
+bool IsBlockBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x2029 || u == 0xfdd0 || u == 0xfdd1;
+}
+
+void InsertSoftBreak(QTextCursor& cursor) {
+    QTextCharFormat mark = cursor.charFormat();
+    mark.setObjectType(kSoftBreakObject);
+    cursor.insertBlock(cursor.blockFormat(), mark);
+    cursor.document()->setProperty(kHoldsSoftBreaks, true);
+}
+
+// Where to cut `text` so that the piece from `lowest` ends at `limit` or before it: after the last
+// '>' or space in the second half of the stretch, else at `limit`, moved on past the second half
+// of a surrogate pair.
+qsizetype CutPoint(QStringView text, qsizetype lowest, qsizetype limit) {
+    const qsizetype nearest = std::max(lowest + 1, limit - kSoftBlockLength / 2);
+    for (qsizetype cut = limit; cut >= nearest; --cut) {
+        if (text[cut - 1] == u'>') {
+            return cut;
+        }
+    }
+    for (qsizetype cut = limit; cut >= nearest; --cut) {
+        if (text[cut - 1] == u' ') {
+            return cut;
+        }
+    }
+    qsizetype cut = limit;
+    while (cut < text.size() && cut > 0 && text[cut].isLowSurrogate() &&
+           text[cut - 1].isHighSurrogate()) {
+        ++cut;
+    }
+    return cut;
+}
+
+// The positions of the soft breaks in [from, to), in order.
+std::vector<int> SoftBreaksIn(const QTextDocument& document, int from, int to) {
+    std::vector<int> breaks;
+    if (!MayHoldSoftBreaks(document)) {
+        return breaks;
+    }
+    for (QTextBlock block = document.findBlock(from).next();
+         block.isValid() && block.position() - 1 < to; block = block.next()) {
+        if (block.position() - 1 >= from && ContinuesLine(block)) {
+            breaks.push_back(block.position() - 1);
+        }
+    }
+    return breaks;
+}
+
+// `text`, which starts at position `from`, without the characters at `breaks`.
+QString WithoutBreaks(const QString& text, int from, const std::vector<int>& breaks) {
+    if (breaks.empty()) {
+        return text;
+    }
+    QString joined;
+    joined.reserve(text.size() - qsizetype(breaks.size()));
+    qsizetype copied = 0;
+    for (const int at : breaks) {
+        joined += QStringView(text).sliced(copied, at - from - copied);
+        copied = at - from + 1;
+    }
+    joined += QStringView(text).sliced(copied);
+    return joined;
+}
+
+// The cuts that bring the text of a block down to kSoftBlockLength a piece, as offsets in it.
+std::vector<qsizetype> CutsOf(QStringView text) {
+    std::vector<qsizetype> cuts;
+    qsizetype start = 0;
+    while (text.size() - start > kSoftBlockLength) {
+        const qsizetype cut = CutPoint(text, start, start + kSoftBlockLength);
+        if (cut >= text.size()) {
+            break;
+        }
+        cuts.push_back(cut);
+        start = cut;
+    }
+    return cuts;
+}
+
+// One change that keeps the blocks bounded: a soft break to put in, or one to take out.
+struct BlockFix {
+    int position;
+    bool insert;
+};
+
+std::vector<BlockFix> FixesOf(const QTextDocument& document, int from, int to) {
+    std::vector<BlockFix> fixes;
+    QTextBlock block = document.findBlock(from);
+    if (block.previous().isValid()) {
+        block = block.previous();
+    }
+    for (; block.isValid(); block = block.next()) {
+        if (block.length() - 1 > kSoftBlockLimit) {
+            for (const qsizetype cut : CutsOf(block.text())) {
+                fixes.push_back({block.position() + int(cut), true});
+            }
+        } else if (block.length() == 1 && ContinuesLine(block)) {
+            fixes.push_back({block.position() - 1, false});
+        } else if (block.length() == 1 && ContinuesLine(block.next())) {
+            fixes.push_back({block.position(), false});
+        }
+        if (block.position() > to) {
+            break;
+        }
+    }
+    return fixes;
+}
+
+void ApplyFixes(QTextCursor& cursor, const std::vector<BlockFix>& fixes) {
+    // From the end, so that each position still holds.
+    for (auto fix = fixes.rbegin(); fix != fixes.rend(); ++fix) {
+        cursor.setPosition(fix->position);
+        if (fix->insert) {
+            InsertSoftBreak(cursor);
+        } else {
+            cursor.setPosition(fix->position + 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+    }
+}
+
+// Redo puts the caret where the last change of the step it redoes ends. A change of nothing,
+// a character put in and taken out at `at`, ends the step where the edit itself ended.
+void EndStepAt(QTextCursor& cursor, const QTextCursor& at) {
+    cursor.setPosition(at.position());
+    cursor.insertText(QStringLiteral(" "));
+    cursor.deletePreviousChar();
+}
+
+// Bounds the blocks of [from, to]: joined to the undo step of the edit that changed them where
+// there is one, outside the undo history where there is none (a filled or replaced text), and
+// never changing the modified mark. `editEnd` is where the edit ended.
+void BoundBlocks(QTextDocument& document, int from, int to, int editEnd) {
+    const std::vector<BlockFix> fixes = FixesOf(document, from, to);
+    if (fixes.empty()) {
+        return;
+    }
+    QTextCursor cursor(&document);
+    if (document.isUndoRedoEnabled() && document.availableUndoSteps() > 0) {
+        QTextCursor end(&document);
+        end.setPosition(std::clamp(editEnd, 0, document.characterCount() - 1));
+        cursor.joinPreviousEditBlock();
+        ApplyFixes(cursor, fixes);
+        EndStepAt(cursor, end);
+        cursor.endEditBlock();
+        return;
+    }
+    const bool undo = document.isUndoRedoEnabled();
+    const bool modified = document.isModified();
+    document.setUndoRedoEnabled(false);
+    cursor.beginEditBlock();
+    ApplyFixes(cursor, fixes);
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    document.setModified(modified);
+}
+
+// Collects the stretch the edits of a document touched, and bounds its blocks once the edit
+// that touched them has ended.
+class BlockBounder final : public QObject {
+public:
+    static constexpr char kName[] = "colmemo.blockBounder";
+
+    explicit BlockBounder(QTextDocument& document) : QObject(&document), document_(document) {
+        setObjectName(kName);
+        connect(&document, &QTextDocument::contentsChange, this, &BlockBounder::Changed);
+    }
+
+    void BoundNow() {
+        if (!pending_) {
+            return;
+        }
+        pending_ = false;
+        // Undo and Redo bring back states that were bounded when they were made.
+        if (document_.availableRedoSteps() > 0) {
+            return;
+        }
+        bounding_ = true;
+        BoundBlocks(document_, from_, std::min(to_, document_.characterCount() - 1), editEnd_);
+        bounding_ = false;
+    }
+
+private:
+    void Changed(int position, int /*removed*/, int added) {
+        if (bounding_) {
+            return;
+        }
+        editEnd_ = position + added;
+        if (!pending_) {
+            from_ = position;
+            to_ = position + added;
+            pending_ = true;
+            QMetaObject::invokeMethod(this, &BlockBounder::BoundNow, Qt::QueuedConnection);
+            return;
+        }
+        // Taken generously: a stretch too long only costs a look at a few more blocks.
+        from_ = std::min(from_, position);
+        to_ = std::max(to_, position) + added;
+    }
+
+    QTextDocument& document_;
+    bool pending_ = false;
+    bool bounding_ = false;
+    int from_ = 0;
+    int to_ = 0;
+    int editEnd_ = 0;  // where the last edit ended
+};
+
+// Found by name: the class has no meta-object of its own for findChild to tell it by.
+BlockBounder* BounderOf(QTextDocument& document) {
+    return static_cast<BlockBounder*>(
+        document.findChild<QObject*>(BlockBounder::kName, Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace
+
+bool ContinuesLine(const QTextBlock& block) {
+    return block.isValid() && block.position() > 0 &&
+           block.charFormat().objectType() == kSoftBreakObject;
+}
+
+QString TextOf(const QTextDocument& document) {
+    const QString raw = document.toRawText();
+    return WithoutBreaks(raw, 0, SoftBreaksIn(document, 0, int(raw.size())));
+}
+
+QString SelectedTextOf(const QTextCursor& cursor) {
+    const int start = cursor.selectionStart();
+    return WithoutBreaks(cursor.selectedText(), start,
+                         SoftBreaksIn(*cursor.document(), start, cursor.selectionEnd()));
+}
+
+bool SelectionHoldsSoftBreak(const QTextCursor& cursor) {
+    return cursor.hasSelection() &&
+           !SoftBreaksIn(*cursor.document(), cursor.selectionStart(), cursor.selectionEnd())
+                .empty();
+}
+
+int TextOffsetOf(const QTextDocument& document, int position) {
+    return position - int(SoftBreaksIn(document, 0, position).size());
+}
+
+int PositionOfTextOffset(const QTextDocument& document, int offset) {
+    int position = offset;
+    for (const int at : SoftBreaksIn(document, 0, document.characterCount())) {
+        if (at >= position) {
+            break;
+        }
+        ++position;
+    }
+    return position;
+}
+
+bool HoldsLongLine(QStringView text) {
+    qsizetype line = 0;
+    for (const QChar c : text) {
+        line = IsBlockBreak(c) ? 0 : line + 1;
+        if (line > kSoftBlockLimit) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppendText(QTextDocument& document, QStringView text) {
+    QTextCursor cursor(&document);
+    // One edit block: a cursor put anywhere outside one lays out the block it is in.
+    cursor.beginEditBlock();
+    cursor.setPosition(document.characterCount() - 1);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        // The first character that would make its block longer than the bound.
+        qsizetype line = cursor.block().length() - 1;
+        qsizetype lineStart = at;
+        qsizetype over = text.size();
+        for (qsizetype i = at; i < text.size(); ++i) {
+            if (IsBlockBreak(text[i])) {
+                line = 0;
+                lineStart = i + 1;
+            } else if (++line > kSoftBlockLength) {
+                over = i;
+                break;
+            }
+        }
+        const qsizetype cut = over == text.size() ? over : CutPoint(text, lineStart, over);
+        cursor.insertText(text.sliced(at, cut - at).toString());
+        if (cut < text.size() && !IsBlockBreak(text[cut])) {
+            InsertSoftBreak(cursor);
+        }
+        at = cut;
+    }
+    cursor.endEditBlock();
+}
+
+void KeepBlocksBounded(QTextDocument& document) {
+    if (!BounderOf(document)) {
+        new BlockBounder(document);
+    }
+}
+
+void BoundPendingEdits(QTextDocument& document) {
+    if (BlockBounder* bounder = BounderOf(document)) {
+        bounder->BoundNow();
+    }
+}
+
+}  // namespace colmemo

@@ -1,0 +1,61 @@
+#pragma once
+
+// Qt lays a block out whole, on the window's thread, when it is shown and after every edit of it:
+// a line of megabytes stalls the window for seconds at each. So a pane holds a line longer than
+// kSoftBlockLength as several blocks, and the separator between two of them is a soft break. A
+// soft break exists only in the document, never in the text: its character format carries a
+// mark, and every reader of a pane takes the text, a selection or an offset through the functions
+// here, which leave soft breaks out.
+
+#include <QString>
+#include <QStringView>
+
+class QTextBlock;
+class QTextCursor;
+class QTextDocument;
+
+namespace colmemo {
+
+// A long line is cut into blocks of at most this many characters (one more where a cut would
+// part a surrogate pair).
+inline constexpr int kSoftBlockLength = 4096;
+// An edit that leaves a block longer than this cuts it again: typing a few characters into a
+// full block never cuts it, so Undo takes back typed words as it does in any pane.
+inline constexpr int kSoftBlockLimit = 2 * kSoftBlockLength;
+
+// True when the separator before `block` is a soft break: the block goes on with the line of the
+// block before it.
+bool ContinuesLine(const QTextBlock& block);
+
+// The document's raw text (QTextDocument::toRawText) without its soft breaks.
+QString TextOf(const QTextDocument& document);
+
+// The selection's text (QTextCursor::selectedText) without soft breaks.
+QString SelectedTextOf(const QTextCursor& cursor);
+
+// True when the cursor's selection holds a soft break.
+bool SelectionHoldsSoftBreak(const QTextCursor& cursor);
+
+// Where a position of the document falls in its text, and back. A position just after a soft
+// break and the one just before it are the same place in the text.
+int TextOffsetOf(const QTextDocument& document, int position);
+int PositionOfTextOffset(const QTextDocument& document, int offset);
+
+// Appends `text` at the end of the document, a line longer than kSoftBlockLength in blocks joined
+// by soft breaks; the cuts follow a '>' or a space where one is near.
+void AppendText(QTextDocument& document, QStringView text);
+
+// True when some line of `text` is longer than kSoftBlockLimit.
+bool HoldsLongLine(QStringView text);
+
+// Watches the edits of `document` and keeps its blocks bounded after each: a block longer than
+// kSoftBlockLimit is cut by soft breaks, and a soft break beside an empty block is taken out (an
+// empty block after a soft break would hand its mark to text pasted there). The change joins the
+// undo step of the edit that caused it, so Undo and Redo restore both at once; a change made by
+// Undo is already bounded and is left alone. Idempotent; the watcher lives as long as the document.
+void KeepBlocksBounded(QTextDocument& document);
+
+// Bounds now the blocks of edits the watcher has not bounded yet.
+void BoundPendingEdits(QTextDocument& document);
+
+}  // namespace colmemo
