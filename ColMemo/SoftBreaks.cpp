@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace colmemo {
@@ -73,20 +74,22 @@ std::vector<int> SoftBreaksIn(const QTextDocument& document, int from, int to) {
     return breaks;
 }
 
-// `text`, which starts at position `from`, without the characters at `breaks`.
-QString WithoutBreaks(const QString& text, int from, const std::vector<int>& breaks) {
+// `text`, which starts at position `from`, without the characters at `breaks`; taken out in
+// place, as a page's text can be tens of megabytes.
+QString WithoutBreaks(QString text, int from, const std::vector<int>& breaks) {
     if (breaks.empty()) {
         return text;
     }
-    QString joined;
-    joined.reserve(text.size() - qsizetype(breaks.size()));
-    qsizetype copied = 0;
-    for (const int at : breaks) {
-        joined += QStringView(text).sliced(copied, at - from - copied);
-        copied = at - from + 1;
+    QChar* data = text.data();
+    qsizetype kept = breaks.front() - from;
+    for (std::size_t i = 0; i < breaks.size(); ++i) {
+        const qsizetype begin = breaks[i] - from + 1;
+        const qsizetype end = i + 1 < breaks.size() ? breaks[i + 1] - from : text.size();
+        std::copy(data + begin, data + end, data + kept);
+        kept += end - begin;
     }
-    joined += QStringView(text).sliced(copied);
-    return joined;
+    text.truncate(kept);
+    return text;
 }
 
 // The cuts that bring the text of a block down to kSoftBlockLength a piece, as offsets in it.
@@ -247,8 +250,9 @@ bool ContinuesLine(const QTextBlock& block) {
 }
 
 QString TextOf(const QTextDocument& document) {
-    const QString raw = document.toRawText();
-    return WithoutBreaks(raw, 0, SoftBreaksIn(document, 0, int(raw.size())));
+    QString raw = document.toRawText();
+    const std::vector<int> breaks = SoftBreaksIn(document, 0, int(raw.size()));
+    return WithoutBreaks(std::move(raw), 0, breaks);
 }
 
 QString SelectedTextOf(const QTextCursor& cursor) {
