@@ -11,11 +11,11 @@ class QTextDocument;
 
 namespace scribolt {
 
-// A copy of one document's raw text (QTextDocument::toRawText) that is taken a little at a time
-// between events and kept exact through the document's changes, so that a copy of a page of
-// 50 MB never stalls the window: taking it all at once walks the whole document in one go
-// (most of a second). The copy is a row of pieces of whole blocks; a change makes the pieces
-// it touches stale, and only those are taken again.
+// A copy of one document's text (colmemo::TextOf: the raw text without the soft breaks of long
+// lines) that is taken a little at a time between events and kept exact through the document's
+// changes, so that a copy of a page of 50 MB never stalls the window: taking it all at once
+// walks the whole document in one go (most of a second). The copy is a row of pieces of whole
+// blocks; a change makes the pieces it touches stale, and only those are taken again.
 class DocumentTextCopy {
 public:
     DocumentTextCopy() = default;

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <functional>
 
+#include "ColMemo/SoftBreaks.h"
 #include "app/window/DocumentTextCopy.h"
 
 namespace scribolt::testing {
@@ -122,6 +123,35 @@ TEST_P(DocumentTextCopyTest, EditsBetweenPiecesKeepTheCopyExact) {
             EXPECT_TRUE(after[i].isSharedWith(before[i])) << i;
         }
     }
+}
+
+// The same edits in a document that holds its long line as blocks joined by soft breaks, as the
+// panes do, and cuts blocks again after each edit: the copy is the text without the soft breaks.
+TEST_P(DocumentTextCopyTest, SoftBreaksAreNoPartOfTheCopy) {
+    QPlainTextEdit pane;
+    QTextDocument& document = *pane.document();
+    document.setUndoRedoEnabled(false);
+    colmemo::AppendText(document, ManyPieces());
+    document.setUndoRedoEnabled(true);
+    colmemo::KeepBlocksBounded(document);
+    DocumentTextCopy copy;
+    copy.Follow(&document);
+    QElapsedTimer clock;
+    clock.start();
+    copy.TakeUntil(clock, 0);
+    GetParam().apply(pane);
+    colmemo::BoundPendingEdits(document);
+    while (!copy.TakeUntil(clock, 0)) {
+    }
+    EXPECT_EQ(Joined(copy), colmemo::TextOf(document));
+    EXPECT_EQ(
+        Joined(copy).size(), document.characterCount() - 1 - [&] {
+            int softBreaks = 0;
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                softBreaks += colmemo::ContinuesLine(block) ? 1 : 0;
+            }
+            return softBreaks;
+        }());
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, DocumentTextCopyTest, ::testing::ValuesIn(kEdits),
