@@ -25,10 +25,15 @@ namespace scribolt::testing {
 namespace {
 
 // A short line, a line of tags and words longer than a block whose layout is kept, a short line.
+// The line holds no-break spaces, which a copy turns into spaces, and a character outside the
+// Basic Multilingual Plane, which a soft break must not part.
 QString LongLinePage() {
     QString line;
     for (int i = 0; line.size() < 3 * colmemo::kLongBlockLength; ++i) {
-        line += QString("<b>river %1</b> ran high, the mill\tstood idle &#8212; caf\u00e9 ").arg(i);
+        line += QString(
+                    "<b>river %1</b> ran high, the mill\tstood idle &#8212; caf\u00e9\u00a0"
+                    "\U0001F30A ")
+                    .arg(i);
     }
     return "<html><body>\n" + line + "\n</body></html>";
 }
