@@ -19,10 +19,6 @@ constexpr int kSoftBreakObject = QTextFormat::UserObject + 0x5b;
 // Set on a document once it holds a soft break: a document without one is read as it is.
 constexpr char kHoldsSoftBreaks[] = "colmemo.softBreaks";
 
-bool MayHoldSoftBreaks(const QTextDocument& document) {
-    return document.property(kHoldsSoftBreaks).toBool();
-}
-
 // Characters that QTextCursor::insertText turns into a block separator (CR LF is one).
 bool IsBlockBreak(QChar c) {
     const char16_t u = c.unicode();
@@ -247,6 +243,10 @@ BlockBounder* BounderOf(QTextDocument& document) {
 bool ContinuesLine(const QTextBlock& block) {
     return block.isValid() && block.position() > 0 &&
            block.charFormat().objectType() == kSoftBreakObject;
+}
+
+bool MayHoldSoftBreaks(const QTextDocument& document) {
+    return document.property(kHoldsSoftBreaks).toBool();
 }
 
 QString TextOf(const QTextDocument& document) {

@@ -27,6 +27,9 @@ inline constexpr int kSoftBlockLimit = 2 * kSoftBlockLength;
 // block before it.
 bool ContinuesLine(const QTextBlock& block);
 
+// False for a document that never held a soft break: a walk over its blocks need not ask each.
+bool MayHoldSoftBreaks(const QTextDocument& document);
+
 // The document's raw text (QTextDocument::toRawText) without its soft breaks.
 QString TextOf(const QTextDocument& document);
 

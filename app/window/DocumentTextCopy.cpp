@@ -103,13 +103,14 @@ bool DocumentTextCopy::TakeFrontOfStale(std::size_t index) {
     }
     QString text;
     qsizetype taken = 0;  // of the document, where a soft break takes a place but is no text
+    const bool mayHoldSoftBreaks = colmemo::MayHoldSoftBreaks(*document_);
     while (block.isValid() && taken < kPieceLength && taken < staleLength) {
         text += block.text();
         taken += block.length() - 1;
         block = block.next();
         if (block.isValid()) {
             ++taken;
-            if (!colmemo::ContinuesLine(block)) {
+            if (!mayHoldSoftBreaks || !colmemo::ContinuesLine(block)) {
                 text += QChar::ParagraphSeparator;
             }
         }
