@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -135,9 +136,37 @@ void RunEventLoopFor(int milliseconds) {
     loop.exec();
 }
 
+// True once a recovery copy with content, written since `since`, lies in `folder`: the copy's
+// name is taken first by an empty file, which the finished copy replaces, and copies of the
+// cases before may lie there too.
+bool HoldsRecoveryCopy(const QString& folder, const QDateTime& since) {
+    const QFileInfoList copies = QDir(folder).entryInfoList({"*.recovery"}, QDir::Files);
+    return std::any_of(copies.begin(), copies.end(), [&](const QFileInfo& copy) {
+        return copy.size() > 0 && copy.lastModified() >= since;
+    });
+}
+
+// Lets the event loop run until a recovery copy lies in `folder`, for at most a minute: the
+// window copies a new page once, a second after it is shown, and that copy is work done after
+// the load, not the cost of resting.
+void WaitForRecoveryCopy(const QString& folder, const QDateTime& since) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60'000 && !HoldsRecoveryCopy(folder, since)) {
+        RunEventLoopFor(100);
+    }
+}
+
+// Where a window keeps its recovery copies, and when it started.
+struct CopyPlace {
+    QString folder;
+    QDateTime since;
+};
+
 // The caret goes to the middle of the pane's longest line, the pane takes the focus, and after
-// a second of settling the pane rests, then takes typed keys, each with its repaint.
-RestFigures RestAndType(QPlainTextEdit& pane, int keys) {
+// a second of settling (and the window's recovery copy, where `copies` names its folder) the
+// pane rests, then takes typed keys, each with its repaint.
+RestFigures RestAndType(QPlainTextEdit& pane, int keys, const CopyPlace& copies = {}) {
     QTextBlock longest = pane.document()->firstBlock();
     for (QTextBlock block = longest; block.isValid(); block = block.next()) {
         longest = block.length() > longest.length() ? block : longest;
@@ -146,6 +175,9 @@ RestFigures RestAndType(QPlainTextEdit& pane, int keys) {
     caret.setPosition(longest.position() + longest.length() / 2);
     pane.setTextCursor(caret);
     pane.setFocus();
+    if (!copies.folder.isEmpty()) {
+        WaitForRecoveryCopy(copies.folder, copies.since);
+    }
     RunEventLoopFor(1000);
     RestFigures figures;
     const double restStart = CpuSeconds();
@@ -166,6 +198,8 @@ RestFigures RestAndType(QPlainTextEdit& pane, int keys) {
 }
 
 Figures RunWindow(const QString& path, const QString& folder, int keys) {
+    // File times count whole seconds on some file systems.
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     QElapsedTimer clock;
     clock.start();
     BenchDialogs dialogs;
@@ -189,7 +223,8 @@ Figures RunWindow(const QString& path, const QString& folder, int keys) {
     figures.peakKilobytes = PeakKilobytes();
     stalls.Stop();
     if (keys > 0) {
-        figures.rest = RestAndType(*form.findChild<QPlainTextEdit*>("output"), keys);
+        figures.rest = RestAndType(*form.findChild<QPlainTextEdit*>("output"), keys,
+                                   {places.recoveryFolder, started});
     }
     return figures;
 }
