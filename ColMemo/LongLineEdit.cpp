@@ -226,10 +226,21 @@ QMimeData* LongLineEdit::createMimeDataFromSelection() const {
     return mime;
 }
 
-// A paste must not land in a block still waiting to be bounded: an empty block after a soft
-// break would hand the break's mark to the pasted line breaks.
+// A paste must not land in an empty block after a soft break: the pasted text takes the format
+// of the character before it, there the break's own, and its line breaks would become soft.
+// So the blocks are bounded first, and a selection that starts just after a soft break takes
+// the break in: removed with it, the paste follows the character before the break.
 void LongLineEdit::insertFromMimeData(const QMimeData* source) {
     BoundPendingEdits(*document());
+    QTextCursor cursor = textCursor();
+    const QTextBlock first = cursor.document()->findBlock(cursor.selectionStart());
+    if (cursor.hasSelection() && ContinuesLine(first) &&
+        first.position() == cursor.selectionStart()) {
+        const int end = cursor.selectionEnd();
+        cursor.setPosition(first.position() - 1);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
     QPlainTextEdit::insertFromMimeData(source);
     BoundPendingEdits(*document());
 }

@@ -87,6 +87,17 @@ void CaretAtJoin(QPlainTextEdit& pane, int fromJoin, bool afterSoftBreak) {
     CaretAt(pane, FirstJoin().offset + fromJoin, afterSoftBreak);
 }
 
+// Selects the text of the block after the first soft break, from just after the break to just
+// before the next one, as a drag over it does.
+void SelectPieceAfterJoin(QPlainTextEdit& pane) {
+    CaretAtJoin(pane, 0, true);
+    QTextCursor cursor = pane.textCursor();
+    const int end = FirstJoin().offset + FirstJoin().pieceLength;
+    cursor.setPosition(colmemo::PositionOfTextOffset(*pane.document(), end),
+                       QTextCursor::KeepAnchor);
+    pane.setTextCursor(cursor);
+}
+
 void Keys(QPlainTextEdit& pane, Qt::Key key, int times,
           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     for (int i = 0; i < times; ++i) {
@@ -284,13 +295,24 @@ const Edit kEdits[] = {
      }},
     {"empty a continued block, then paste lines into it",
      [](QPlainTextEdit& pane) {
-         CaretAtJoin(pane, 0, true);
-         Keys(pane, Qt::Key_Right, FirstJoin().pieceLength, Qt::ShiftModifier);
+         SelectPieceAfterJoin(pane);
          Keys(pane, Qt::Key_Delete, 1);
          QApplication::clipboard()->setText("one\ntwo\n");
          QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);
          Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
          Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
+     }},
+    {"paste lines over a whole continued block",
+     [](QPlainTextEdit& pane) {
+         SelectPieceAfterJoin(pane);
+         QApplication::clipboard()->setText("one\ntwo\n");
+         QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"type over a whole continued block, then break the line",
+     [](QPlainTextEdit& pane) {
+         SelectPieceAfterJoin(pane);
+         QTest::keyClicks(&pane, "ab");
+         Keys(pane, Qt::Key_Return, 1);
      }},
     {"paste a line longer than a block, undo and redo",
      [](QPlainTextEdit& pane) {
