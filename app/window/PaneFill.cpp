@@ -23,6 +23,9 @@ namespace {
 // work. A line longer than a slice is cut; its soft breaks are placed as it goes in.
 constexpr int kSliceLines = 1024;
 constexpr qsizetype kSliceCharacters = 64 * 1024;
+// A text over this many characters is carved into pieces of about kPieceCharacters.
+constexpr qsizetype kCarveAbove = 4 << 20;
+constexpr qsizetype kPieceCharacters = 1 << 20;
 
 // A cut at `at` or just after it that parts neither a surrogate pair nor a CR LF.
 qsizetype CutInLine(const QString& text, qsizetype at) {
@@ -158,20 +161,64 @@ bool PaneFill::Step(std::chrono::milliseconds budget) {
     if (!fresh_) {
         Begin();
     }
+    CarveSome(clock, budget.count() / 2);
     while (at_ < size_ && clock.elapsed() < budget.count()) {
-        const qsizetype end = SliceEnd(text_, at_);
-        colmemo::AppendText(*fresh_, QStringView(text_).sliced(at_, end - at_));
+        const QStringView slice = NextSlice();
+        colmemo::AppendText(*fresh_, slice);
         if (at_ == 0) {
             // The caret went along with the first slice; put at the start, it stays there.
             pane_.setTextCursor(QTextCursor(fresh_));
         }
-        at_ = end;
+        Advance(slice.size());
     }
     if (at_ < size_) {
         return false;
     }
     text_ = QString();  // the other pane may still be filling
     return true;
+}
+
+// Copies pieces off the end of the text not yet filled and gives the memory back at once (a
+// text of megabytes has memory of its own, which shrinks in place). A text shared with its
+// maker would be copied whole by the first cut: that one is left as it is.
+void PaneFill::CarveSome(const QElapsedTimer& clock, qint64 untilMs) {
+    if (size_ <= kCarveAbove || !text_.isDetached()) {
+        return;
+    }
+    // At least one piece a turn, however short the turn.
+    for (bool first = true;
+         text_.size() - at_ > 2 * kPieceCharacters && (first || clock.elapsed() < untilMs);
+         first = false) {
+        const qsizetype cut = CutInLine(text_, text_.size() - kPieceCharacters);
+        pieces_.push_front(text_.sliced(cut));
+        text_.truncate(cut);
+        text_.squeeze();
+    }
+}
+
+// The next slice: of the text while it lasts, then of the first piece.
+QStringView PaneFill::NextSlice() {
+    if (at_ < text_.size()) {
+        return QStringView(text_).sliced(at_, SliceEnd(text_, at_) - at_);
+    }
+    const QString& piece = pieces_.front();
+    return QStringView(piece).sliced(pieceAt_, SliceEnd(piece, pieceAt_) - pieceAt_);
+}
+
+void PaneFill::Advance(qsizetype characters) {
+    const bool inText = at_ < text_.size();
+    at_ += characters;
+    if (inText) {
+        if (at_ == text_.size() && !pieces_.empty()) {
+            text_ = QString();
+        }
+        return;
+    }
+    pieceAt_ += characters;
+    if (pieceAt_ == pieces_.front().size()) {
+        pieces_.pop_front();
+        pieceAt_ = 0;
+    }
 }
 
 PaneDocument PaneFill::Keep() {

@@ -5,11 +5,13 @@
 // A PaneFill puts the text into the pane's own new document a slice at a time, between events,
 // and keeps the pane's earlier document until it is told to keep the new one or to go back.
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QTextCursor>
 #include <chrono>
+#include <deque>
 
 class QPlainTextEdit;
 class QTextDocument;
@@ -58,9 +60,16 @@ public:
 private:
     void Begin();
     void Reveal();
+    void CarveSome(const QElapsedTimer& clock, qint64 untilMs);
+    QStringView NextSlice();
+    void Advance(qsizetype characters);
 
     QPlainTextEdit& pane_;
-    QString text_;  // let go of once it is all in
+    // The text not yet in the pane: a large one is carved into pieces from its end, so that
+    // each piece is let go of once it is in, and the pane's text is never held twice whole.
+    QString text_;
+    std::deque<QString> pieces_;  // what follows text_, in order
+    qsizetype pieceAt_ = 0;       // where the fill is in the first piece, once text_ is in
     qsizetype size_;
     bool modified_;
     qsizetype at_ = 0;

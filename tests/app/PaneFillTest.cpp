@@ -98,6 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"EndsWithEmptyLines", Rows(2000) + "\n\n"}, Shape{"Empty", QString()}),
     RowName());
 
+// A text of megabytes is carved into pieces that are let go of as they go in: wherever the cuts
+// fall, between the halves of surrogate pairs or in a long line, the pane ends with the text
+// itself. A text still shared with its maker goes in uncarved.
+TEST(PaneFill, LargeTextGoesInWholeThroughItsPieces) {
+    QString text;
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    for (int i = 0; text.size() < (5 << 20); ++i) {
+        text += i % 97 == 0 ? QString("\n") : pair;
+        if (i == 1'000'000) {
+            text += QString(2 << 20, u'x');
+        }
+    }
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "its own");
+        QPlainTextEdit pane;
+        {
+            PaneFill fill(pane, shared ? text : QString(text.constData(), text.size()), false);
+            FillToTheEnd(fill);
+            DisposeDocument(fill.Keep().document);
+        }
+        EXPECT_TRUE(PaneText(pane) == text);
+    }
+}
+
 TEST(PaneFill, GoingBackGivesTheEarlierDocumentWhole) {
     auto memo = ResultPane(Rows(300));
     QPlainTextEdit& edit = *memo->edit;
