@@ -61,18 +61,10 @@ qsizetype SliceEnd(const QString& text, qsizetype from) {
 // then: a half-built text is never shown.
 class PaneCover : public QWidget {
 public:
-    explicit PaneCover(QPlainTextEdit& pane)
-        : QWidget(&pane),
-          pane_(pane),
-          parts_{pane.viewport(), pane.verticalScrollBar(), pane.horizontalScrollBar()},
-          picture_(pane.grab()) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(pane.rect());
-        pane.installEventFilter(this);
-        SetPaneUpdates(false);
-        show();
-        raise();
-    }
+    // The picture is taken before the cover is the pane's child: a pane not yet shown would
+    // otherwise paint the cover into it, before the cover has a picture.
+    explicit PaneCover(QPlainTextEdit& pane) : PaneCover(pane, pane.grab()) {}
+
     ~PaneCover() override { SetPaneUpdates(true); }
 
 protected:
@@ -89,6 +81,19 @@ protected:
     }
 
 private:
+    PaneCover(QPlainTextEdit& pane, QPixmap picture)
+        : QWidget(&pane),
+          pane_(pane),
+          parts_{pane.viewport(), pane.verticalScrollBar(), pane.horizontalScrollBar()},
+          picture_(std::move(picture)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(pane.rect());
+        pane.installEventFilter(this);
+        SetPaneUpdates(false);
+        show();
+        raise();
+    }
+
     // A pane that is being destroyed may have deleted its parts before its cover.
     void SetPaneUpdates(bool enabled) {
         for (const QPointer<QWidget>& part : parts_) {
