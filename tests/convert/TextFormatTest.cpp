@@ -180,9 +180,11 @@ TEST(EncodeUtf16, LineBreaksCostLinearTime) {
             [&](int round) { std::fill(scratch.begin(), scratch.end(), char(round)); },
             [&] { EXPECT_EQ(EncodeUtf16(text, kCp1252CrLf).size(), lines * 7); });
     };
-    const double quarter = bestOfSeven(500'000);
-    const double whole = bestOfSeven(2'000'000);
-    EXPECT_LT(whole, 8 * quarter) << "0.5 M lines: " << quarter << " s, 2 M lines: " << whole;
+    // Both sizes are well past the processor's caches, which a smaller text would fit in and
+    // run faster for: that alone had made four times the lines cost over eight times as much.
+    const double quarter = bestOfSeven(1'000'000);
+    const double whole = bestOfSeven(4'000'000);
+    EXPECT_LT(whole, 8 * quarter) << "1 M lines: " << quarter << " s, 4 M lines: " << whole;
 }
 
 }  // namespace
