@@ -27,6 +27,11 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 // The file an open descriptor leads to.
 std::optional<FileIdentity> IdentityOf(int fd);
+// True while `path` still names the file open as `fd`: nothing was swapped in under the name.
+inline bool StillNamedBy(int fd, const std::string& path) {
+    const auto held = IdentityOf(fd);
+    return held && held == IdentityOf(path);
+}
 
 struct SaveOptions {
     // The new file reaches the disk (fsync) before it takes the target's place, and the folder

@@ -18,6 +18,9 @@ namespace scribolt {
 // blocks; a change makes the pieces it touches stale, and only those are taken again.
 class DocumentTextCopy {
 public:
+    // How long a turn of the event loop may take copying: well inside the window's 100 ms.
+    static constexpr qint64 kTurnMs = 8;
+
     DocumentTextCopy() = default;
     ~DocumentTextCopy();
     DocumentTextCopy(const DocumentTextCopy&) = delete;

@@ -50,11 +50,6 @@ FileDescriptor LockFolder(const std::string& folder) {
     return fd;
 }
 
-bool StillNamedBy(const FileDescriptor& fd, const std::string& path) {
-    const auto held = IdentityOf(fd.get());
-    return held && held == IdentityOf(path);
-}
-
 }  // namespace
 
 // A sweep at another start may take a new folder's lock between mkdtemp and our flock, and
@@ -67,7 +62,7 @@ void WindowPreview::MakeFolder() {
             break;
         }
         FileDescriptor lock = LockFolder(folder);
-        if (lock.get() >= 0 && StillNamedBy(lock, folder)) {
+        if (lock.get() >= 0 && StillNamedBy(lock.get(), folder)) {
             folder_ = QFile::decodeName(folder.c_str()) + u'/';
             folderLock_ = std::move(lock);
             return;
@@ -103,7 +98,7 @@ void SweepLeftPreviews(const QString& baseFolder) {
     for (const QString& name : left) {
         const std::string folder = LocalPath(QDir(baseFolder).filePath(name));
         const FileDescriptor lock = LockFolder(folder);
-        if (lock.get() < 0 || !StillNamedBy(lock, folder)) {
+        if (lock.get() < 0 || !StillNamedBy(lock.get(), folder)) {
             continue;  // a living window's
         }
         // The preview and a named temporary of its writer; anything else keeps the folder.

@@ -164,7 +164,6 @@ void RecoveryCopy::FollowPanes() {
 
 // A few milliseconds of copying between events; the copy is written once both texts are whole.
 void RecoveryCopy::TakeSome() {
-    constexpr qint64 kTurnMs = 8;
     if (sealed_ || busy_() || !PageModified()) {
         taking_.stop();
         Changed();
@@ -173,7 +172,8 @@ void RecoveryCopy::TakeSome() {
     FollowPanes();
     QElapsedTimer clock;
     clock.start();
-    if (!sourceText_.TakeUntil(clock, kTurnMs) || !pageText_.TakeUntil(clock, kTurnMs)) {
+    constexpr qint64 kTurn = DocumentTextCopy::kTurnMs;
+    if (!sourceText_.TakeUntil(clock, kTurn) || !pageText_.TakeUntil(clock, kTurn)) {
         return;
     }
     taking_.stop();

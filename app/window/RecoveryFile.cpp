@@ -142,12 +142,6 @@ std::string ReadBytes(const std::string& path, std::optional<std::size_t> limit)
     return bytes;
 }
 
-// True while `path` names the file open as `fd`.
-bool StillNamedBy(int fd, const std::string& path) {
-    const auto held = IdentityOf(fd);
-    return held && held == IdentityOf(path);
-}
-
 // Takes the lock of a window's files without waiting; -1 while that window lives.
 int TakeLock(const std::string& lockPath) {
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);

@@ -35,13 +35,9 @@ void ReplacedPage::Keep(PaneDocument page) {
     kept_->large = LongWork::IsLarge(document.characterCount());
     if (kept_->large) {
         const QTextCursor& caret = kept_->page.caret;
-        kept_->taken = {{},
-                        document.isModified(),
-                        caret.anchor(),
-                        caret.position(),
-                        kept_->page.scroll,
-                        kept_->identity,
-                        kept_->edited};
+        kept_->taken = {
+            {},   document.isModified(), caret.anchor(), caret.position(), kept_->page.scroll, {},
+            false};
         taking_ = std::make_unique<DocumentTextCopy>();
         taking_->Follow(&document);
         takingTimer_.start(0);
@@ -53,10 +49,9 @@ bool ReplacedPage::KeptIsLarge() const {
 }
 
 void ReplacedPage::TakeSomeText() {
-    constexpr qint64 kTurnMs = 8;
     QElapsedTimer clock;
     clock.start();
-    if (!taking_->TakeUntil(clock, kTurnMs)) {
+    if (!taking_->TakeUntil(clock, DocumentTextCopy::kTurnMs)) {
         return;
     }
     takingTimer_.stop();
@@ -71,7 +66,11 @@ ReplacedPage::KeptText ReplacedPage::TakeKeptText() {
         taking_->TakeAll();
         TakeSomeText();
     }
-    return kept_->taken;
+    // The identity and edited mark are the kept page's own, kept once.
+    KeptText text = kept_->taken;
+    text.identity = kept_->identity;
+    text.edited = kept_->edited;
+    return text;
 }
 
 PageIdentity ReplacedPage::Undo() {
