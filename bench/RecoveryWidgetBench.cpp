@@ -23,6 +23,7 @@
 #include "app/window/PaneText.h"
 #include "app/window/RecoveryCopy.h"
 #include "app/window/RecoveryFile.h"
+#include "app/window/RunWindow.h"
 #include "app/window/Shell.h"
 #include "app/window/WindowSet.h"
 #include "convert/WebPage.h"
@@ -224,6 +225,7 @@ int Run() {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    MapLargeBlocksApart();  // as the program starts
     QApplication application(argc, argv);
     return Run();
 }

@@ -20,6 +20,7 @@
 #include "app/window/Dialogs.h"
 #include "app/window/MainWindow.h"
 #include "app/window/ReplacedPage.h"
+#include "app/window/RunWindow.h"
 #include "app/window/Shell.h"
 #include "app/window/WindowSet.h"
 
@@ -184,6 +185,7 @@ Figures InChild(const char* program, const char* way) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 2) {
+        MapLargeBlocksApart();  // as the program starts
         QApplication application(argc, argv);
         return RunOneWay(std::string(argv[1]) == "--keep");
     }

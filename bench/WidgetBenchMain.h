@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <functional>
 
+#include "app/window/RunWindow.h"
 #include "bench/TimeReporter.h"
 
 namespace scribolt::bench {
@@ -16,6 +17,7 @@ namespace scribolt::bench {
 inline int RunWidgetBenchmarks(int argc, char** argv,
                                const std::function<void(const TimeReporter&)>& report) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    MapLargeBlocksApart();  // as the program starts
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;

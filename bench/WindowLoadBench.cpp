@@ -36,6 +36,7 @@
 #include "app/window/MainWindow.h"
 #include "app/window/PaneText.h"
 #include "app/window/Paths.h"
+#include "app/window/RunWindow.h"
 #include "app/window/Shell.h"
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"
@@ -368,8 +369,11 @@ void PrintRest(const char* name, const RestFigures& window, const RestFigures& p
 
 int RunCase(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
     const bool window = std::string(argv[1]) == "--window";
+    if (window) {
+        MapLargeBlocksApart();  // as the program starts
+    }
+    QApplication application(argc, argv);
     const QString path = QFile::decodeName(argv[2]);
     const int keys = std::atoi(argv[4]);
     const Figures figures =

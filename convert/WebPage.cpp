@@ -1,5 +1,6 @@
 #include "convert/WebPage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -16,22 +17,26 @@ std::string_view FirstLine(std::string_view text) {
     return text.substr(0, std::min(text.find('\r'), text.find('\n')));
 }
 
-std::string Title(std::string_view source) {
-    std::string title(FirstLine(source));
-    for (char& c : title) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return title;
+char Capital(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string Head(std::string_view source) {
-    const std::string titleLine = "<title>" + Title(source) + "</title>";
-    std::string head;
+// Writes the head, whose title is the first line of `source` in capitals. The title goes a
+// piece at a time: a first line may be megabytes long.
+void WriteHead(ByteSink& sink, std::string_view source) {
+    constexpr std::size_t kTitlePiece = 1 << 16;
+    sink.Append("<html><head>");
+    sink.Append(kLineBreak);
+    sink.Append("<title>");
+    const std::string_view title = FirstLine(source);
+    for (std::size_t at = 0; at < title.size(); at += kTitlePiece) {
+        const std::string_view piece = title.substr(at, kTitlePiece);
+        std::transform(piece.begin(), piece.end(), sink.Reserve(piece.size()), Capital);
+        sink.Commit(piece.size());
+    }
+    sink.Append("</title>");
+    sink.Append(kLineBreak);
     for (std::string_view line : {
-             std::string_view("<html><head>"),
-             std::string_view(titleLine),
              std::string_view(R"(<meta name="GENERATOR" content="Quorvel Scribolt">)"),
              std::string_view(R"(<meta name="AUTHOR" content="Quorvel">)"),
              std::string_view("</head>"),
@@ -39,9 +44,9 @@ std::string Head(std::string_view source) {
              std::string_view("<br><br>"),
              std::string_view(),
          }) {
-        head.append(line).append(kLineBreak);
+        sink.Append(line);
+        sink.Append(kLineBreak);
     }
-    return head;
 }
 
 std::string Footer() {
@@ -85,6 +90,15 @@ void WebPageWriter::Feed(std::string_view source) {
     }
 }
 
+void WebPageWriter::FeedLast(std::string_view source) {
+    if (!started_ && firstLine_.empty()) {
+        Begin(source);  // the whole source is here: its first line needs no copy
+    } else {
+        Feed(source);
+    }
+    Finish();
+}
+
 void WebPageWriter::Finish() {
     if (!started_) {
         Begin(std::exchange(firstLine_, {}));
@@ -99,7 +113,7 @@ void WebPageWriter::Finish() {
 // The head needs the title, the source's first line; an empty one becomes the "Visit " text.
 void WebPageWriter::Begin(std::string_view source) {
     const std::string visit = FirstLine(source).empty() ? PrepareSource({}) : std::string();
-    sink_.Append(Head(visit.empty() ? source : visit));
+    WriteHead(sink_, visit.empty() ? source : visit);
     sink_.Append("<h5><center>");
     started_ = true;
     body_.Feed(visit);
@@ -128,8 +142,7 @@ void WebPageWriter::BodySink::Commit(std::size_t bytes) {
 void WriteWebPage(std::string_view preparedSource, const WriteBytes& write,
                   std::size_t chunkBytes) {
     WebPageWriter writer(write, chunkBytes);
-    writer.Feed(preparedSource);
-    writer.Finish();
+    writer.FeedLast(preparedSource);
 }
 
 WebPage MakeWebPage(std::string source) {
@@ -138,8 +151,7 @@ WebPage MakeWebPage(std::string source) {
     {
         StringSink sink(result.page);
         WebPageWriter writer(sink);
-        writer.Feed(result.source);
-        writer.Finish();
+        writer.FeedLast(result.source);
     }
     return result;
 }

@@ -44,6 +44,8 @@ public:
     void Feed(std::string_view source);
     // Writes the rest of the page; the source has ended.
     void Finish();
+    // Feeds the source's last piece, then finishes.
+    void FeedLast(std::string_view source);
 
 private:
     // Passes the body on to the page's sink and closes the heading where the body's first line

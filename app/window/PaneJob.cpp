@@ -68,15 +68,14 @@ void Convert(PaneJob& job, Steps& steps, QString text, PaneJob::Outcome& outcome
         emit job.InputReady(text);
     }
     text = QString();
-    std::string page;
-    page.reserve(prepared.size() + prepared.size() / 4 + 512);
+    PaneTextBuilder page(qsizetype(prepared.size() + prepared.size() / 4 + 512));
     steps.Next(PaneJob::kWorkerShare);
     WriteWebPage(prepared, [&](std::string_view bytes) {
-        page.append(bytes);
-        steps.Report(qint64(page.size()), qint64(prepared.size()));
+        page.Append(bytes);
+        steps.Report(qint64(page.Size()), qint64(prepared.size()));
     });
     prepared = std::string();  // the source bytes are done with
-    outcome.output = PaneTextOf(page);
+    outcome.output = page.Finish();
     outcome.outputModified = true;
 }
 

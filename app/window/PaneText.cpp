@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "ColMemo/SoftBreaks.h"
 #include "app/window/Paths.h"
@@ -67,12 +68,36 @@ std::string Windows1252TextOf(const QString& rawText) {
 }
 
 QString PaneTextOf(std::string_view windows1252Text) {
-    QString text(qsizetype(windows1252Text.size()), Qt::Uninitialized);
+    PaneTextBuilder builder(qsizetype(windows1252Text.size()));
+    builder.Append(windows1252Text);
+    return builder.Finish();
+}
+
+void PaneTextBuilder::Append(std::string_view windows1252Text) {
+    if (windows1252Text.empty()) {
+        return;
+    }
+    if (std::exchange(heldCr_, false)) {
+        text_.append(u'\n');
+        if (windows1252Text.front() == '\n') {
+            windows1252Text.remove_prefix(1);
+        }
+    }
+    // A byte gives at most one unit.
+    const qsizetype at = text_.size();
+    text_.resize(at + qsizetype(windows1252Text.size()));
     Utf16Decoder decoder(TextEncoding::Windows1252, false,
-                         reinterpret_cast<char16_t*>(text.data()));
-    decoder.Feed(windows1252Text, true);
-    text.truncate(qsizetype(decoder.size()));
-    return text;
+                         reinterpret_cast<char16_t*>(text_.data() + at));
+    heldCr_ = decoder.Feed(windows1252Text, false) > 0;
+    text_.truncate(at + qsizetype(decoder.size()));
+}
+
+QString PaneTextBuilder::Finish() {
+    if (std::exchange(heldCr_, false)) {
+        text_.append(u'\n');
+    }
+    text_.squeeze();
+    return std::move(text_);
 }
 
 std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& progress) {

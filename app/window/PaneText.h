@@ -30,6 +30,21 @@ std::string Windows1252TextOf(const QString& rawText);
 // Windows-1252 text as a pane holds it.
 QString PaneTextOf(std::string_view windows1252Text);
 
+// Windows-1252 text taken a piece at a time into the text a pane holds, as PaneTextOf gives it
+// whole: a page of megabytes is never held as bytes and as text at once.
+class PaneTextBuilder {
+public:
+    explicit PaneTextBuilder(qsizetype expectedCharacters) { text_.reserve(expectedCharacters); }
+
+    void Append(std::string_view windows1252Text);
+    qsizetype Size() const { return text_.size(); }
+    QString Finish();
+
+private:
+    QString text_;
+    bool heldCr_ = false;  // a CR whose LF may open the next piece
+};
+
 // A text file's characters as a pane holds them, and how the file stored them.
 struct PaneFile {
     QString text;

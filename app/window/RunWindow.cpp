@@ -1,5 +1,7 @@
 #include "app/window/RunWindow.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -45,7 +47,14 @@ void SetUpApplication() {
     InstallToolkitTranslations();
 }
 
+void MapLargeBlocksApart() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 int RunWindow(int argc, char** argv) {
+    MapLargeBlocksApart();
     QApplication application(argc, argv);
     SetUpApplication();
 

@@ -29,6 +29,22 @@ TEST(PaneText, Windows1252TextSurvivesThePane) {
     }
 }
 
+// A page built a piece at a time is the page built whole, wherever the pieces part: a CR LF
+// parted between two pieces is still one line break.
+TEST(PaneText, PiecesMakeTheTextTheWholeMakes) {
+    const std::string text = "a\r\n\r\nb\rc\r\r\n\x80\xE9\r";
+    for (std::size_t first = 0; first <= text.size(); ++first) {
+        for (std::size_t second = first; second <= text.size(); ++second) {
+            PaneTextBuilder builder(1);
+            builder.Append(std::string_view(text).substr(0, first));
+            builder.Append(std::string_view(text).substr(first, second - first));
+            builder.Append(std::string_view(text).substr(second));
+            EXPECT_EQ(builder.Finish(), PaneTextOf(text)) << first << " " << second;
+        }
+    }
+    EXPECT_EQ(PaneTextOf(text), QString::fromUtf8("a\n\nb\nc\n\n\u20AC\u00E9\n"));
+}
+
 TEST(PaneText, TypedTextLeavesAsWindows1252Text) {
     QPlainTextEdit pane;
     QTextCursor cursor(pane.document());

@@ -75,21 +75,32 @@ INSTANTIATE_TEST_SUITE_P(
 // pieces must give the page that is built from the whole.
 TEST_P(WebPageCases, SourceInPiecesGivesTheSamePage) {
     const std::string& source = GetParam().source;
-    for (std::size_t pieceSize : {1u, 2u, 3u, 7u}) {
-        std::string page;
-        WebPageWriter writer([&](std::string_view bytes) { page.append(bytes); }, pieceSize);
-        for (std::size_t at = 0; at < source.size(); at += pieceSize) {
-            writer.Feed(std::string_view(source).substr(at, pieceSize));
+    for (std::size_t pieceSize : {1u, 2u, 3u, 7u, 1000u}) {
+        for (const bool endWithLastPiece : {false, true}) {
+            std::string page;
+            WebPageWriter writer([&](std::string_view bytes) { page.append(bytes); }, pieceSize);
+            std::size_t at = 0;
+            for (; at + pieceSize < source.size(); at += pieceSize) {
+                writer.Feed(std::string_view(source).substr(at, pieceSize));
+            }
+            const std::string_view last = std::string_view(source).substr(at);
+            if (endWithLastPiece) {
+                writer.FeedLast(last);
+            } else {
+                writer.Feed(last);
+                writer.Finish();
+            }
+            EXPECT_EQ(page, GetParam().page) << "pieces of " << pieceSize;
         }
-        writer.Finish();
-        EXPECT_EQ(page, GetParam().page) << "pieces of " << pieceSize;
     }
 }
 
+// The title is written in pieces of 64 KB.
 TEST(WebPage, LongFirstLineIsTheWholeTitleAndHeading) {
-    const std::string first(3000, 'w');
+    const std::string first(150'000, 'w');
     const WebPage result = MakeWebPage(first + "\r\nnext");
-    EXPECT_NE(result.page.find("<title>" + std::string(3000, 'W') + "</title>"), std::string::npos);
+    EXPECT_NE(result.page.find("<title>" + std::string(150'000, 'W') + "</title>\r\n<meta"),
+              std::string::npos);
     EXPECT_NE(
         result.page.find("<h5><center>" + first + "</center></h5><!--title-->\r\n<P>\r\nnext"),
         std::string::npos);
