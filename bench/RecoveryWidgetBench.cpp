@@ -175,9 +175,9 @@ int Run() {
             Row("the same after a key", Milliseconds(clock), "only at the end");
 
             const auto slot = RecoverySlot::Make(places.recoveryFolder);
-            const RecoveredPage snapshot = copy.Snapshot();
+            const RecoverySnapshot snapshot = copy.Snapshot();
             clock.restart();
-            slot->Write(snapshot);
+            slot->Write(snapshot.described, snapshot.source, snapshot.page);
             Row("write the copy (worker's thread)", Milliseconds(clock), "in the background");
             slot->Remove();
         }

@@ -111,7 +111,7 @@ bool DocumentTextCopy::TakeFrontOfStale(std::size_t index) {
         if (block.isValid()) {
             ++taken;
             if (!mayHoldSoftBreaks || !colmemo::ContinuesLine(block)) {
-                text += QChar::ParagraphSeparator;
+                text += u'\n';
             }
         }
     }
@@ -119,10 +119,10 @@ bool DocumentTextCopy::TakeFrontOfStale(std::size_t index) {
         return false;
     }
     if (taken == staleLength) {
-        pieces_[index] = {taken, true, std::move(text)};
+        pieces_[index] = {taken, true, text.toUtf8()};
     } else {
         pieces_[index].length -= taken;
-        pieces_.insert(pieces_.begin() + qsizetype(index), Piece{taken, true, std::move(text)});
+        pieces_.insert(pieces_.begin() + qsizetype(index), Piece{taken, true, text.toUtf8()});
     }
     return true;
 }
@@ -165,13 +165,27 @@ bool DocumentTextCopy::Complete() const {
     return document_ && !pieces_.empty();
 }
 
-QStringList DocumentTextCopy::Pieces() const {
-    QStringList texts;
+QByteArrayList DocumentTextCopy::Pieces() const {
+    QByteArrayList texts;
     texts.reserve(qsizetype(pieces_.size()));
     for (const Piece& piece : pieces_) {
         texts.append(piece.text);
     }
     return texts;
+}
+
+QString DocumentTextCopy::TextOf(const QByteArrayList& pieces) {
+    qsizetype bytes = 0;
+    for (const QByteArray& piece : pieces) {
+        bytes += piece.size();
+    }
+    QString text;
+    text.reserve(bytes);  // a byte gives at most one unit
+    for (const QByteArray& piece : pieces) {
+        text.append(QString::fromUtf8(piece));
+    }
+    text.squeeze();
+    return text;
 }
 
 }  // namespace scribolt

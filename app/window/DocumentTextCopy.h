@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 class QTextDocument;
@@ -15,7 +15,9 @@ namespace scribolt {
 // lines) that is taken a little at a time between events and kept exact through the document's
 // changes, so that a copy of a page of 50 MB never stalls the window: taking it all at once
 // walks the whole document in one go (most of a second). The copy is a row of pieces of whole
-// blocks; a change makes the pieces it touches stale, and only those are taken again.
+// blocks; a change makes the pieces it touches stale, and only those are taken again. The
+// pieces hold UTF-8, half the memory of the document's own text for most pages, with "\n"
+// between blocks; a U+2028 inside a block (Shift+Enter) stays as it is.
 class DocumentTextCopy {
 public:
     // How long a turn of the event loop may take copying: well inside the window's 100 ms.
@@ -35,7 +37,9 @@ public:
     void TakeAll();
     bool Complete() const;
     // The copy's pieces in order, when complete; they are shared, not copied.
-    QStringList Pieces() const;
+    QByteArrayList Pieces() const;
+    // The text that `pieces` hold, as a pane takes it.
+    static QString TextOf(const QByteArrayList& pieces);
     // Lets go of the text taken; the next taking starts afresh.
     void Clear();
 
@@ -43,7 +47,7 @@ private:
     struct Piece {
         qsizetype length = 0;  // in the document as it is now
         bool taken = false;
-        QString text;  // when taken
+        QByteArray text;  // when taken
     };
 
     void Changed(int position, int removed, int added);

@@ -25,6 +25,7 @@
 #include "app/window/AccessibleNames.h"
 #include "app/window/BusyCursor.h"
 #include "app/window/Dialogs.h"
+#include "app/window/DocumentTextCopy.h"
 #include "app/window/FileKinds.h"
 #include "app/window/FindReplace.h"
 #include "app/window/PagePrinter.h"
@@ -572,13 +573,13 @@ void MainWindow::UndoLargePageReplacement() {
     ReplacedPage::KeptText back = replacedPage_->TakeKeptText();
     replacedPage_->KeepNextReplaced();
     qint64 size = 0;
-    for (const QString& piece : back.pieces) {
+    for (const QByteArray& piece : back.pieces) {
         size += piece.size();
     }
-    // Joined in the worker, with line breaks where the pane fills its text in slices.
+    // Joined in the worker.
     auto task = [pieces = back.pieces, modified = back.modified](PaneJob&) {
         PaneJob::Outcome outcome;
-        outcome.output = pieces.join(QString()).replace(QChar::ParagraphSeparator, u'\n');
+        outcome.output = DocumentTextCopy::TextOf(pieces);
         outcome.outputModified = modified;
         return outcome;
     };

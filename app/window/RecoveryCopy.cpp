@@ -1,7 +1,6 @@
 #include "app/window/RecoveryCopy.h"
 
 #include <QPlainTextEdit>
-#include <QStringList>
 #include <QTextDocument>
 #include <condition_variable>
 #include <exception>
@@ -17,9 +16,7 @@ class RecoveryWorker {
 public:
     struct Job {
         std::shared_ptr<RecoverySlot> slot;
-        std::optional<RecoveredPage> page;  // none: remove the copy
-        QStringList sourcePieces;           // joined into `page` by the worker
-        QStringList pagePieces;
+        std::optional<RecoverySnapshot> snapshot;  // none: remove the copy
     };
 
     RecoveryWorker() : thread_([this] { Run(); }) {}
@@ -46,7 +43,7 @@ public:
     // a newer copy itself.
     void Finish() {
         std::unique_lock lock(mutex_);
-        if (next_ && next_->page) {
+        if (next_ && next_->snapshot) {
             next_.reset();
         }
         idle_.wait(lock, [this] { return !working_ && !next_; });
@@ -75,12 +72,8 @@ private:
     }
     static void Do(Job& job) {
         try {
-            if (job.page) {
-                if (!job.sourcePieces.isEmpty() || !job.pagePieces.isEmpty()) {
-                    job.page->source = job.sourcePieces.join(QString());
-                    job.page->page = job.pagePieces.join(QString());
-                }
-                job.slot->Write(*job.page);
+            if (const std::optional<RecoverySnapshot>& snapshot = job.snapshot) {
+                job.slot->Write(snapshot->described, snapshot->source, snapshot->page);
             } else {
                 job.slot->Remove();
             }
@@ -178,9 +171,9 @@ void RecoveryCopy::TakeSome() {
     }
     taking_.stop();
     if (const std::shared_ptr<RecoverySlot> slot = Slot()) {
-        RecoveredPage described;
-        describe_(described);
-        worker_->Post({slot, std::move(described), sourceText_.Pieces(), pageText_.Pieces()});
+        RecoverySnapshot snapshot{{}, sourceText_.Pieces(), pageText_.Pieces()};
+        describe_(snapshot.described);
+        worker_->Post({slot, std::move(snapshot)});
         sinceWrite_.start();
     }
 }
@@ -192,14 +185,12 @@ std::shared_ptr<RecoverySlot> RecoveryCopy::Slot() {
     return slot_;
 }
 
-RecoveredPage RecoveryCopy::Snapshot() {
+RecoverySnapshot RecoveryCopy::Snapshot() {
     FollowPanes();
     sourceText_.TakeAll();
     pageText_.TakeAll();
-    RecoveredPage snapshot;
-    snapshot.source = sourceText_.Pieces().join(QString());
-    snapshot.page = pageText_.Pieces().join(QString());
-    describe_(snapshot);
+    RecoverySnapshot snapshot{{}, sourceText_.Pieces(), pageText_.Pieces()};
+    describe_(snapshot.described);
     return snapshot;
 }
 
@@ -211,7 +202,7 @@ void RecoveryCopy::Discard() {
     if (sealed_ || !slot_) {
         return;
     }
-    worker_->Post({std::move(slot_), std::nullopt, {}, {}});
+    worker_->Post({std::move(slot_), std::nullopt});
     slot_.reset();
 }
 
@@ -227,7 +218,8 @@ bool RecoveryCopy::KeepNow() {
         return false;
     }
     try {
-        slot->Write(Snapshot());
+        const RecoverySnapshot snapshot = Snapshot();
+        slot->Write(snapshot.described, snapshot.source, snapshot.page);
     } catch (const std::exception&) {
         return false;
     }

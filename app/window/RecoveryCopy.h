@@ -17,6 +17,14 @@ namespace scribolt {
 
 class RecoveryWorker;
 
+// What a copy is written from: the page's file and format, and the panes' texts as the pieces
+// of their DocumentTextCopy.
+struct RecoverySnapshot {
+    RecoveredPage described;  // its texts are left empty
+    QByteArrayList source;
+    QByteArrayList page;
+};
+
 // Reads a copy in a worker: the source pane gets its source text, the result pane its page,
 // marked modified.
 PaneJob::Task RecoverTask(std::shared_ptr<RecoverySlot> slot);
@@ -26,7 +34,7 @@ PaneJob::Task RecoverTask(std::shared_ptr<RecoverySlot> slot);
 // crash loses at most about ten seconds of typing and a long typing run costs one copy every ten
 // seconds. The window's thread only copies the panes' texts, a few milliseconds between events
 // and only the parts changed since the copy before (DocumentTextCopy); a worker thread joins,
-// encodes and writes them. A saved page (its modified mark
+// writes them, a piece at a time. A saved page (its modified mark
 // cleared) or a deliberately discarded one removes the copy.
 class RecoveryCopy : public QObject {
     Q_OBJECT
@@ -53,7 +61,7 @@ public:
     void Adopt(std::shared_ptr<RecoverySlot> slot);
 
     // The snapshot a copy is made of, taken whole now.
-    RecoveredPage Snapshot();
+    RecoverySnapshot Snapshot();
 
 private:
     void Changed();

@@ -29,18 +29,19 @@ constexpr std::string_view kEnd = "end\n";
 constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::string_view kCopySuffix = ".recovery";
 
-QByteArray Utf8OfRawText(QString text) {
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text.toUtf8();
-}
-
-// Writes `before`, then a field: its name, its size in bytes, and the bytes on a line.
+// Writes `before`, then a field: its name, its size in bytes, and the bytes of its pieces on a
+// line.
 void WriteField(AtomicFileWriter& writer, std::string before, std::string_view name,
-                const QByteArray& bytes) {
-    before.append(name).append(" ").append(std::to_string(bytes.size())).append("\n");
+                const QByteArrayList& pieces) {
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces) {
+        size += piece.size();
+    }
+    before.append(name).append(" ").append(std::to_string(size)).append("\n");
     writer.Write(before);
-    writer.Write(std::string_view(bytes.data(), std::size_t(bytes.size())));
+    for (const QByteArray& piece : pieces) {
+        writer.Write(std::string_view(piece.data(), std::size_t(piece.size())));
+    }
     writer.Write("\n");
 }
 
@@ -242,7 +243,8 @@ std::vector<std::unique_ptr<RecoverySlot>> RecoverySlot::FindLeft(const QString&
     return found;
 }
 
-void RecoverySlot::Write(const RecoveredPage& page) const {
+void RecoverySlot::Write(const RecoveredPage& described, const QByteArrayList& source,
+                         const QByteArrayList& page) const {
     // A new copy is made private before the atomic writer replaces it: a replaced file keeps its
     // mode, a new one would get the umask's.
     const int made =
@@ -253,13 +255,13 @@ void RecoverySlot::Write(const RecoveredPage& page) const {
     AtomicFileWriter writer(copyPath_, SaveOptions::NeverBlocking());
     std::string heading(kHeading);
     heading.append("format ")
-        .append(std::to_string(int(page.format.encoding)))
-        .append(page.format.byteOrderMark ? " 1 " : " 0 ")
-        .append(std::to_string(int(page.format.lineEnd)))
+        .append(std::to_string(int(described.format.encoding)))
+        .append(described.format.byteOrderMark ? " 1 " : " 0 ")
+        .append(std::to_string(int(described.format.lineEnd)))
         .append("\n");
-    WriteField(writer, heading, "file", page.pageFile.toUtf8());
-    WriteField(writer, {}, "source", Utf8OfRawText(page.source));
-    WriteField(writer, {}, "page", Utf8OfRawText(page.page));
+    WriteField(writer, heading, "file", {described.pageFile.toUtf8()});
+    WriteField(writer, {}, "source", source);
+    WriteField(writer, {}, "page", page);
     writer.Write(kEnd);
     writer.Commit();
 }

@@ -6,6 +6,7 @@
 // lock file "window-XXXXXX.lock" that the window holds locked while it lives: a copy whose lock
 // can be taken belongs to a window that has ended, and the next start offers it.
 
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QString>
 #include <memory>
@@ -17,8 +18,8 @@
 
 namespace scribolt {
 
-// What a recovery copy holds. The texts are a pane's raw text (either kind of line break, as
-// QTextDocument::toRawText gives it) when written, and "\n"-separated when read back.
+// What a recovery copy holds, read back: the panes' texts with "\n" between their lines (a U+2028
+// that Shift+Enter put inside a line stays there).
 struct RecoveredPage {
     QString source;     // the source pane's text
     QString page;       // the result pane's text
@@ -42,8 +43,11 @@ public:
     // The copies left by windows that ended, oldest first, each locked by the caller now.
     static std::vector<std::unique_ptr<RecoverySlot>> FindLeft(const QString& folder);
 
-    // Writes the copy through the atomic writer (mode 0600); throws FileError.
-    void Write(const RecoveredPage& page) const;
+    // Writes the copy of `described` (its file and format) with the panes' texts given as the
+    // UTF-8 pieces of a DocumentTextCopy, one piece after the other, through the atomic writer
+    // (mode 0600); throws FileError.
+    void Write(const RecoveredPage& described, const QByteArrayList& source,
+               const QByteArrayList& page) const;
     // Reads the copy; throws FileError "Cannot open file %s" when it is missing or damaged.
     RecoveredPage Read() const;
     // The page's file and format without its texts; cheap.

@@ -4,10 +4,10 @@
 // aside, whole, so that one Undo brings it back: an hour of work by hand is never lost to a
 // button pressed again.
 
+#include <QByteArrayList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -66,7 +66,7 @@ public:
     // large page does, through the window's long work, and stays kept until the page showing
     // now takes its place (Keep), so that a cancelled Undo loses nothing.
     struct KeptText {
-        QStringList pieces;  // the raw text (DocumentTextCopy), joined by who puts it back
+        QByteArrayList pieces;  // the text (DocumentTextCopy), joined by who puts it back
         bool modified = false;
         int anchor = 0;
         int position = 0;

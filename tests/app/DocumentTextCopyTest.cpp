@@ -66,6 +66,12 @@ const Edit kEdits[] = {
          Replace(pane, start - 1, start, "");
      }},
     {"TypeInTheLongLine", [](QPlainTextEdit& pane) { Replace(pane, 200'000, 200'000, "ab"); }},
+    // The copy holds UTF-8: characters of two, three and four bytes, and Shift+Enter.
+    {"TypeCharactersOfEveryWidth",
+     [](QPlainTextEdit& pane) {
+         const int border = NearPieceBorder(pane);
+         Replace(pane, border, border, QString::fromUtf8("\u00e9\u2028\u20ac\U0001F600"));
+     }},
     {"PasteLinesAtTheEnd",
      [](QPlainTextEdit& pane) {
          const int end = pane.document()->characterCount() - 1;
@@ -89,7 +95,12 @@ const Edit kEdits[] = {
 class DocumentTextCopyTest : public ::testing::TestWithParam<Edit> {};
 
 QString Joined(const DocumentTextCopy& copy) {
-    return copy.Pieces().join(QString());
+    return DocumentTextCopy::TextOf(copy.Pieces());
+}
+
+// The raw text of a document with "\n" between its blocks, as the copy holds it.
+QString Lines(QString rawText) {
+    return rawText.replace(QChar::ParagraphSeparator, u'\n');
 }
 
 // One piece taken, the edit, then the rest: the copy is the document's raw text.
@@ -110,14 +121,14 @@ TEST_P(DocumentTextCopyTest, EditsBetweenPiecesKeepTheCopyExact) {
         while (!copy.TakeUntil(clock, 0)) {
         }
         ASSERT_TRUE(copy.Complete());
-        EXPECT_EQ(Joined(copy), pane.document()->toRawText());
+        EXPECT_EQ(Joined(copy), Lines(pane.document()->toRawText()));
 
         // Edited again once complete: only the piece that changed is taken again.
-        const QStringList before = copy.Pieces();
+        const QByteArrayList before = copy.Pieces();
         Replace(pane, 0, 0, "Q\nQ");
         copy.TakeAll();
-        EXPECT_EQ(Joined(copy), pane.document()->toRawText());
-        const QStringList after = copy.Pieces();
+        EXPECT_EQ(Joined(copy), Lines(pane.document()->toRawText()));
+        const QByteArrayList after = copy.Pieces();
         ASSERT_EQ(after.size(), before.size());
         for (qsizetype i = 1; i < after.size(); ++i) {
             EXPECT_TRUE(after[i].isSharedWith(before[i])) << i;
@@ -143,7 +154,7 @@ TEST_P(DocumentTextCopyTest, SoftBreaksAreNoPartOfTheCopy) {
     colmemo::BoundPendingEdits(document);
     while (!copy.TakeUntil(clock, 0)) {
     }
-    EXPECT_EQ(Joined(copy), colmemo::TextOf(document));
+    EXPECT_EQ(Joined(copy), Lines(colmemo::TextOf(document)));
     EXPECT_EQ(
         Joined(copy).size(), document.characterCount() - 1 - [&] {
             int softBreaks = 0;
@@ -165,7 +176,7 @@ TEST(DocumentTextCopy, FollowsTheDocumentItIsGiven) {
     DocumentTextCopy copy;
     copy.Follow(pane.document());
     copy.TakeAll();
-    const QStringList first = copy.Pieces();
+    const QByteArrayList first = copy.Pieces();
     copy.TakeAll();
     ASSERT_EQ(copy.Pieces().size(), first.size());
     EXPECT_TRUE(copy.Pieces().constFirst().isSharedWith(first.constFirst()));
@@ -176,12 +187,12 @@ TEST(DocumentTextCopy, FollowsTheDocumentItIsGiven) {
     copy.Follow(pane.document());
     EXPECT_FALSE(copy.Complete());
     copy.TakeAll();
-    EXPECT_EQ(Joined(copy), "another\u2029text");
+    EXPECT_EQ(Joined(copy), "another\ntext");
 
     copy.Clear();
     EXPECT_FALSE(copy.Complete());
     copy.TakeAll();
-    EXPECT_EQ(Joined(copy), "another\u2029text");
+    EXPECT_EQ(Joined(copy), "another\ntext");
 }
 
 // Pieces are taken on the window's thread between events: each is small, and a document of

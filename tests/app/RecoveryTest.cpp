@@ -95,14 +95,16 @@ TEST_F(RecoveryTest, EndingBySignalKeepsTheLatestPageAndRemovesThePreview) {
     const QString preview = PreviewFile();
     QTextCursor cursor = Pane(*form, "output")->textCursor();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText("Typed at the end.");
+    // Characters of every UTF-8 width, and a line break by Shift+Enter, which stays one.
+    const QString typed = QString::fromUtf8("Typed\u2028at the end \u00e9\u20ac\U0001F600.");
+    cursor.insertText(typed);
     EndBySignal(std::move(form));
     EXPECT_FALSE(QFileInfo::exists(preview));
     const auto left = RecoverySlot::FindLeft(places_.recoveryFolder);
     ASSERT_EQ(left.size(), 1u);
     const RecoveredPage page = left[0]->Read();
     EXPECT_EQ(page.source, "First.");
-    EXPECT_EQ(page.page, PaneTextOf(MakeWebPage("First.").page) + "Typed at the end.");
+    EXPECT_EQ(page.page, PaneTextOf(MakeWebPage("First.").page) + typed);
 }
 
 // Three windows ended by a signal; the next start offers their pages one after another.
