@@ -5,12 +5,15 @@
 // Goals: first show at most 0.3 s; longest stall at most 100 ms; page built at most 1.2 times
 // the plain editors' time; peak at most the plain editors' peak. The texts of one long line then
 // rest with the caret in the page's longest line, and take typed keys: at rest under 1 % of a
-// core; a key at most 30 ms of CPU time in a 2 MB line and 100 ms in a 20 MB line.
+// core; a key at most 30 ms of CPU time in a 2 MB line and 100 ms in a 20 MB line. Then the
+// window's commands on that page (Make Web Page again, Copy Result, Save Result, Preview) each
+// stall it at most 100 ms.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -53,6 +56,16 @@ struct RestFigures {
     double worstKeyMs = 0;
 };
 
+// The longest stall of each command on the page once it rests, in seconds: each a user may
+// give at any time.
+struct CommandFigures {
+    double makeAgain = 0;    // Make Web Page again, until the new page is in
+    double copy = 0;         // Copy Result
+    double save = 0;         // Save Result, to a file the dialog names
+    double preview = 0;      // Preview, the browser left out
+    long peakKilobytes = 0;  // of the whole run: the load, the recovery copy, the commands
+};
+
 struct Figures {
     double firstShow = 0;   // seconds from the start of the case
     double longestGap = 0;  // seconds between two ticks of a 10 ms timer
@@ -60,7 +73,8 @@ struct Figures {
     double stallSum = 0;    // seconds, all of them
     double pageBuilt = 0;   // seconds from the start of the case
     long peakKilobytes = 0;
-    RestFigures rest;  // only where keys are typed
+    RestFigures rest;         // only where keys are typed
+    CommandFigures commands;  // only in the window, where keys are typed
 };
 
 // Watches the event loop: the longest wait between the ticks of a 10 ms timer.
@@ -104,9 +118,13 @@ long PeakKilobytes() {
 class BenchDialogs final : public Dialogs {
 public:
     bool informed = false;
+    std::optional<QString> savePath;
+    bool replacePage = false;
     std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-    bool Question(QWidget*, const QString&, bool) override { return false; }
+    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override {
+        return savePath;
+    }
+    bool Question(QWidget*, const QString&, bool) override { return replacePage; }
     Answer QuestionWithCancel(QWidget*, const QString&) override { return Answer::No; }
     void Information(QWidget*, const QString&) override { informed = true; }
     void Warning(QWidget*, const QString&) override {}
@@ -198,6 +216,27 @@ RestFigures RestAndType(QPlainTextEdit& pane, int keys, const CopyPlace& copies 
     return figures;
 }
 
+// The longest stall from a click on the button named `name` until `settleMs` have passed.
+double LongestStallOfClick(QWidget& form, const char* name, int settleMs) {
+    StallMeter stalls;
+    QTimer::singleShot(50, [&] { form.findChild<QAbstractButton*>(name)->click(); });
+    RunEventLoopFor(settleMs);
+    return stalls.Longest();
+}
+
+CommandFigures RunCommands(QWidget& form, BenchDialogs& dialogs, const QString& folder) {
+    CommandFigures figures;
+    dialogs.replacePage = true;  // the typed keys edited the page
+    figures.makeAgain = LongestStallOfClick(form, "Button1", 8000);
+    figures.copy = LongestStallOfClick(form, "bCopy", 1000);
+    dialogs.savePath = folder + "/saved.htm";
+    figures.save = LongestStallOfClick(form, "SaveB", 1000);
+    QFile::remove(*dialogs.savePath);
+    figures.preview = LongestStallOfClick(form, "Preview", 1000);
+    figures.peakKilobytes = PeakKilobytes();
+    return figures;
+}
+
 Figures RunWindow(const QString& path, const QString& folder, int keys) {
     // File times count whole seconds on some file systems.
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
@@ -226,6 +265,7 @@ Figures RunWindow(const QString& path, const QString& folder, int keys) {
     if (keys > 0) {
         figures.rest = RestAndType(*form.findChild<QPlainTextEdit*>("output"), keys,
                                    {places.recoveryFolder, started});
+        figures.commands = RunCommands(form, dialogs, folder);
     }
     return figures;
 }
@@ -346,10 +386,13 @@ Figures InChild(const char* self, const QString& path, const QString& folder, bo
     close(channel[1]);
     Figures figures;
     FILE* in = fdopen(channel[0], "r");
-    if (std::fscanf(in, "%lf %lf %lf %ld %lf %lf %lf %d %lf", &figures.firstShow,
-                    &figures.longestGap, &figures.pageBuilt, &figures.peakKilobytes,
-                    &figures.rest.idlePercent, &figures.rest.keyMs, &figures.rest.worstKeyMs,
-                    &figures.stallCount, &figures.stallSum) != 9) {
+    CommandFigures& commands = figures.commands;
+    if (std::fscanf(in, "%lf %lf %lf %ld %lf %lf %lf %d %lf %lf %lf %lf %lf %ld",
+                    &figures.firstShow, &figures.longestGap, &figures.pageBuilt,
+                    &figures.peakKilobytes, &figures.rest.idlePercent, &figures.rest.keyMs,
+                    &figures.rest.worstKeyMs, &figures.stallCount, &figures.stallSum,
+                    &commands.makeAgain, &commands.copy, &commands.save, &commands.preview,
+                    &commands.peakKilobytes) != 14) {
         std::fprintf(stderr, "the child gave no figures\n");
     }
     fclose(in);
@@ -379,9 +422,12 @@ int RunCase(int argc, char** argv) {
     const Figures figures =
         window ? RunWindow(path, QFile::decodeName(argv[3]), keys) : RunPlainEditors(path, keys);
     FILE* out = fdopen(3, "w");
-    std::fprintf(out, "%f %f %f %ld %f %f %f %d %f\n", figures.firstShow, figures.longestGap,
-                 figures.pageBuilt, figures.peakKilobytes, figures.rest.idlePercent,
-                 figures.rest.keyMs, figures.rest.worstKeyMs, figures.stallCount, figures.stallSum);
+    const CommandFigures& commands = figures.commands;
+    std::fprintf(out, "%f %f %f %ld %f %f %f %d %f %f %f %f %f %ld\n", figures.firstShow,
+                 figures.longestGap, figures.pageBuilt, figures.peakKilobytes,
+                 figures.rest.idlePercent, figures.rest.keyMs, figures.rest.worstKeyMs,
+                 figures.stallCount, figures.stallSum, commands.makeAgain, commands.copy,
+                 commands.save, commands.preview, commands.peakKilobytes);
     fclose(out);
     return 0;
 }
@@ -425,6 +471,13 @@ int main(int argc, char** argv) {
                     double(window.peakKilobytes) / double(plain.peakKilobytes));
         if (each.keys > 0) {
             PrintRest(each.name, window.rest, plain.rest);
+            const CommandFigures& commands = window.commands;
+            std::printf(
+                "%-16s | window | longest stall of Make Web Page again %.0f ms, Copy Result %.0f "
+                "ms, Save Result %.0f ms, Preview %.0f ms (goal <= 100); peak of the whole run "
+                "%.0f MB\n",
+                each.name, commands.makeAgain * 1000, commands.copy * 1000, commands.save * 1000,
+                commands.preview * 1000, double(commands.peakKilobytes) / 1024);
         }
         std::fflush(stdout);
     }

@@ -383,8 +383,11 @@ bool MainWindow::SavePage() {
     if (!path) {
         return false;
     }
-    WriteFileAtomically(LocalPath(*path), PaneFileBytes(*pagePane_, pageFormat_),
-                        SaveOptions::NeverBlocking());
+    {
+        const BusyCursor busy;  // a page of megabytes takes a moment
+        WriteFileAtomically(LocalPath(*path), PaneFileBytes(*pagePane_, pageFormat_),
+                            SaveOptions::NeverBlocking());
+    }
     pageFile_ = *path;
     saveFolder_ = FolderOf(*path);
     proposedSaveName_ = *path;
@@ -418,13 +421,17 @@ void MainWindow::MarkSaved() {
 }
 
 void MainWindow::CopyResult() {
+    const BusyCursor busy;
     pagePane_->selectAll();
     QGuiApplication::clipboard()->setText(PaneText(*pagePane_));
 }
 
 // The browser starts on its own; a failure to start it is reported when it is known.
 void MainWindow::PreviewPage() {
-    const QString file = preview_->Write(PaneFileBytes(*pagePane_, pageFormat_));
+    const QString file = [this] {
+        const BusyCursor busy;
+        return preview_->Write(PaneFileBytes(*pagePane_, pageFormat_));
+    }();
     shell_.Open(QUrl::fromLocalFile(file), this, [this] { PreviewFailed(); });
 }
 
