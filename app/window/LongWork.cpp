@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -70,6 +71,8 @@ LongWork::LongWork(QWidget& window, QBoxLayout& bar, std::vector<QAction*> comma
     connect(escape_, &QShortcut::activated, this, &LongWork::Cancel);
     fillTimer_.setInterval(0);
     connect(&fillTimer_, &QTimer::timeout, this, &LongWork::FillStep);
+    takingTimer_.setInterval(0);
+    connect(&takingTimer_, &QTimer::timeout, this, &LongWork::TakeSomeText);
 }
 
 LongWork::~LongWork() = default;
@@ -138,10 +141,47 @@ void LongWork::RunInPlace(PaneJob::Task task, const ApplyOutcome& apply) {
     emit Ended();
 }
 
+void LongWork::RunOnText(const QPlainTextEdit& pane, const TextTask& makeTask, ApplyOutcome apply) {
+    const qint64 bytes = pane.document()->characterCount();
+    if (!IsLarge(bytes)) {
+        DocumentTextCopy text;
+        text.Follow(pane.document());
+        text.TakeAll();
+        RunInPlace(makeTask(text.Pieces()), apply);
+        return;
+    }
+    keepsPage_ = KeepsPage();
+    apply_ = std::move(apply);
+    makeTask_ = makeTask;
+    taking_ = std::make_unique<DocumentTextCopy>();
+    taking_->Follow(pane.document());
+    SetBusy(true);
+    takingTimer_.start();
+}
+
+void LongWork::TakeSomeText() {
+    QElapsedTimer clock;
+    clock.start();
+    if (!taking_->TakeUntil(clock, DocumentTextCopy::kTurnMs)) {
+        return;
+    }
+    takingTimer_.stop();
+    PaneJob::Task task = makeTask_(taking_->Pieces());
+    taking_.reset();
+    makeTask_ = nullptr;
+    StartJob(std::move(task));
+}
+
 void LongWork::Start(PaneJob::Task task, ApplyOutcome apply) {
+    keepsPage_ = KeepsPage();
+    apply_ = std::move(apply);
+    SetBusy(true);
+    StartJob(std::move(task));
+}
+
+void LongWork::StartJob(PaneJob::Task task) {
     auto* job = new PaneJob(std::move(task), this);
     job_ = job;
-    apply_ = std::move(apply);
     // A cancelled job may still report while it ends; only the running one is heard.
     connect(job, &PaneJob::Progress, this, [this, job](qint64 done, qint64 total) {
         if (job == job_) {
@@ -154,8 +194,6 @@ void LongWork::Start(PaneJob::Task task, ApplyOutcome apply) {
         }
     });
     connect(job, &PaneJob::Done, this, [this, job] { JobDone(job); });
-    keepsPage_ = KeepsPage();
-    SetBusy(true);
     job->Start();
 }
 
@@ -251,6 +289,9 @@ void LongWork::Cancel() {
 }
 
 void LongWork::Stop() {
+    takingTimer_.stop();
+    taking_.reset();
+    makeTask_ = nullptr;
     if (job_) {
         job_->Cancel();
         job_ = nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/window/DocumentTextCopy.h"
 #include "app/window/PaneFill.h"
 #include "app/window/PaneJob.h"
 
@@ -50,6 +51,11 @@ public:
     // Runs `task`, which works on `bytes` of text or file: in place when they are few, else as
     // long work. `apply` runs once the panes hold the new texts; a failure is reported by Failed.
     void Run(PaneJob::Task task, qint64 bytes, ApplyOutcome apply);
+    // The task of a pane's text, given as the pieces of a DocumentTextCopy.
+    using TextTask = std::function<PaneJob::Task(QByteArrayList pieces)>;
+    // Runs the task that `makeTask` makes of `pane`'s text, as Run does. A large text is taken
+    // between events first, the panes read-only meanwhile: taking it at once stalls the window.
+    void RunOnText(const QPlainTextEdit& pane, const TextTask& makeTask, ApplyOutcome apply);
     // A page that a job's outcome replaces in the output pane goes to `keeper` when it keeps it.
     void KeepReplacedPagesIn(ReplacedPage& keeper) { keeper_ = &keeper; }
     void Cancel();
@@ -67,6 +73,8 @@ signals:
 private:
     void RunInPlace(PaneJob::Task task, const ApplyOutcome& apply);
     void Start(PaneJob::Task task, ApplyOutcome apply);
+    void StartJob(PaneJob::Task task);
+    void TakeSomeText();
     void JobDone(PaneJob* job);
     void StartFill(QPlainTextEdit& pane, QString text, bool modified);
     void FillStep();
@@ -85,6 +93,10 @@ private:
     QPushButton* cancel_;
     QShortcut* escape_;
     bool busy_ = false;
+    // The text a job is to be made of, while it is taken; then the job.
+    std::unique_ptr<DocumentTextCopy> taking_;
+    TextTask makeTask_;
+    QTimer takingTimer_;
     PaneJob* job_ = nullptr;  // the running job; a cancelled one ends on its own
     ApplyOutcome apply_;
     // The fills that put the job's texts into the panes, the source pane's as soon as the job

@@ -21,7 +21,6 @@
 #include <exception>
 
 #include "ColMemo/ColMemo.h"
-#include "ColMemo/SoftBreaks.h"
 #include "app/window/AccessibleNames.h"
 #include "app/window/BusyCursor.h"
 #include "app/window/Dialogs.h"
@@ -357,9 +356,8 @@ void MainWindow::MakePage() {
     if (!MayReplacePage()) {
         return;
     }
-    const QTextDocument& source = *sourcePane_->document();
-    Take(PaneJob::Convert(colmemo::TextOf(source)), source.characterCount(),
-         [this](PaneJob::Outcome&) { PageMade(); });
+    longWork_->RunOnText(*sourcePane_, &PaneJob::Convert,
+                         [this](PaneJob::Outcome&) { Guard([this] { PageMade(); }); });
 }
 
 void MainWindow::OpenFile() {

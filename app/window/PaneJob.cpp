@@ -3,7 +3,9 @@
 #include <QThread>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
+#include "app/window/DocumentTextCopy.h"
 #include "app/window/PaneText.h"
 #include "convert/WebPage.h"
 
@@ -97,11 +99,13 @@ PaneJob::Task PaneJob::Load(const QString& path, bool page) {
     };
 }
 
-PaneJob::Task PaneJob::Convert(QString rawSource) {
-    return [rawSource = std::move(rawSource)](PaneJob& job) mutable {
+PaneJob::Task PaneJob::Convert(QByteArrayList sourcePieces) {
+    return [sourcePieces = std::move(sourcePieces)](PaneJob& job) mutable {
         Steps steps(job);
         Outcome outcome;
-        scribolt::Convert(job, steps, std::move(rawSource), outcome, true);
+        // The pieces are let go of once they are text.
+        QString source = DocumentTextCopy::TextOf(std::exchange(sourcePieces, {}));
+        scribolt::Convert(job, steps, std::move(source), outcome, true);
         return outcome;
     };
 }

@@ -4,6 +4,7 @@
 // to the panes' new texts. A large one takes seconds: its job runs in a worker thread, so that
 // the window keeps painting and answering, reports progress and stops early when cancelled.
 
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -38,8 +39,8 @@ public:
 
     // Loads a text file into the source pane or a page into the result pane.
     static Task Load(const QString& path, bool page);
-    // Makes the page of the source pane's raw text.
-    static Task Convert(QString rawSource);
+    // Makes the page of the source pane's text, given as the pieces of a DocumentTextCopy.
+    static Task Convert(QByteArrayList sourcePieces);
     // Loads a text file and makes its page, as starting with a text file does.
     static Task LoadAndConvert(const QString& path);
 
