@@ -42,11 +42,11 @@ void WriteHead(ByteSink& sink, std::string_view source) {
              std::string_view("</head>"),
              std::string_view(R"(<body bgcolor="#ffffff"><font face="verdana,helvetica" size=-1>)"),
              std::string_view("<br><br>"),
-             std::string_view(),
          }) {
         sink.Append(line);
         sink.Append(kLineBreak);
     }
+    sink.Append(kLineBreak);  // an empty line ends the head
 }
 
 std::string Footer() {
