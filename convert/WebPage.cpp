@@ -21,32 +21,34 @@ char Capital(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+constexpr std::string_view kBeforeTitle = "<html><head>\r\n<title>";
+constexpr std::string_view kAfterTitle =
+    "</title>\r\n"
+    "<meta name=\"GENERATOR\" content=\"Quorvel Scribolt\">\r\n"
+    "<meta name=\"AUTHOR\" content=\"Quorvel\">\r\n"
+    "</head>\r\n"
+    "<body bgcolor=\"#ffffff\"><font face=\"verdana,helvetica\" size=-1>\r\n"
+    "<br><br>\r\n"
+    "\r\n";
+
 // Writes the head, whose title is the first line of `source` in capitals. The title goes a
-// piece at a time: a first line may be megabytes long.
+// piece at a time, as a first line may be megabytes long; a short one goes in one piece with
+// the rest of the head.
 void WriteHead(ByteSink& sink, std::string_view source) {
     constexpr std::size_t kTitlePiece = 1 << 16;
-    sink.Append("<html><head>");
-    sink.Append(kLineBreak);
-    sink.Append("<title>");
     const std::string_view title = FirstLine(source);
-    for (std::size_t at = 0; at < title.size(); at += kTitlePiece) {
+    std::size_t at = 0;
+    do {
         const std::string_view piece = title.substr(at, kTitlePiece);
-        std::transform(piece.begin(), piece.end(), sink.Reserve(piece.size()), Capital);
-        sink.Commit(piece.size());
-    }
-    sink.Append("</title>");
-    sink.Append(kLineBreak);
-    for (std::string_view line : {
-             std::string_view(R"(<meta name="GENERATOR" content="Quorvel Scribolt">)"),
-             std::string_view(R"(<meta name="AUTHOR" content="Quorvel">)"),
-             std::string_view("</head>"),
-             std::string_view(R"(<body bgcolor="#ffffff"><font face="verdana,helvetica" size=-1>)"),
-             std::string_view("<br><br>"),
-         }) {
-        sink.Append(line);
-        sink.Append(kLineBreak);
-    }
-    sink.Append(kLineBreak);  // an empty line ends the head
+        const std::string_view before = at == 0 ? kBeforeTitle : std::string_view("");
+        at += piece.size();
+        const std::string_view after = at == title.size() ? kAfterTitle : std::string_view("");
+        const std::size_t size = before.size() + piece.size() + after.size();
+        char* room = std::copy(before.begin(), before.end(), sink.Reserve(size));
+        room = std::transform(piece.begin(), piece.end(), room, Capital);
+        std::copy(after.begin(), after.end(), room);
+        sink.Commit(size);
+    } while (at < title.size());
 }
 
 std::string Footer() {
