@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <limits>
+#include <utility>
 
 #include "ColMemo/SoftBreaks.h"
 
@@ -12,6 +13,20 @@ namespace {
 
 // Pieces of about this many characters: a change costs taking one again.
 constexpr qsizetype kPieceLength = 64 * 1024;
+
+// The UTF-8 of whole blocks. UTF-8 has no unpaired surrogate (only a paste puts one in a pane):
+// it becomes U+FFFD, as saving the pane writes it, where QString::toUtf8 would give "?".
+QByteArray Utf8Of(QString text) {
+    QChar* const units = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (units[i].isHighSurrogate() && i + 1 < text.size() && units[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (units[i].isSurrogate()) {
+            units[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return text.toUtf8();
+}
 
 }  // namespace
 
@@ -119,10 +134,11 @@ bool DocumentTextCopy::TakeFrontOfStale(std::size_t index) {
         return false;
     }
     if (taken == staleLength) {
-        pieces_[index] = {taken, true, text.toUtf8()};
+        pieces_[index] = {taken, true, Utf8Of(std::move(text))};
     } else {
         pieces_[index].length -= taken;
-        pieces_.insert(pieces_.begin() + qsizetype(index), Piece{taken, true, text.toUtf8()});
+        pieces_.insert(pieces_.begin() + qsizetype(index),
+                       Piece{taken, true, Utf8Of(std::move(text))});
     }
     return true;
 }

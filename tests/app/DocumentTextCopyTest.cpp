@@ -195,6 +195,20 @@ TEST(DocumentTextCopy, FollowsTheDocumentItIsGiven) {
     EXPECT_EQ(Joined(copy), "another\ntext");
 }
 
+// The copy is UTF-8: an unpaired surrogate, which only a paste puts in a pane, is kept as the
+// U+FFFD that saving writes for it, and a pair stays one character.
+TEST(DocumentTextCopy, UnpairedSurrogatesBecomeWhatSavingWrites) {
+    QPlainTextEdit pane;
+    QString text = QString::fromUtf8("pair \U0001F600, alone ");
+    text += QChar(0xD800);
+    text += QString(" and ") + QChar(0xDC00) + "\nnext";
+    pane.setPlainText(text);
+    DocumentTextCopy copy;
+    copy.Follow(pane.document());
+    copy.TakeAll();
+    EXPECT_EQ(Joined(copy), QString::fromUtf8("pair \U0001F600, alone \uFFFD and \uFFFD\nnext"));
+}
+
 // Pieces are taken on the window's thread between events: each is small, and a document of
 // N characters takes about N / 65,536 of them.
 TEST(DocumentTextCopy, TakesSmallPieces) {
