@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "ColMemo/ColMemo.h"
 #include "app/window/AccessibleNames.h"
@@ -418,19 +420,41 @@ void MainWindow::MarkSaved() {
     replacedPage_->Settled();
 }
 
+// A large page is taken between events and joined in the worker, as Make Web Page takes its
+// source: taking it at once held the window for most of a second.
 void MainWindow::CopyResult() {
-    const BusyCursor busy;
-    pagePane_->selectAll();
-    QGuiApplication::clipboard()->setText(PaneText(*pagePane_));
+    auto text = std::make_shared<QString>();
+    const auto join = [text](QByteArrayList pieces) -> PaneJob::Task {
+        return [text, pieces = std::move(pieces)](PaneJob&) mutable {
+            *text = DocumentTextCopy::TextOf(std::exchange(pieces, {}));
+            text->replace(QChar::LineSeparator, u'\n');
+            return PaneJob::Outcome{};
+        };
+    };
+    longWork_->RunOnText(*pagePane_, join, [this, text](PaneJob::Outcome&) {
+        Guard([this, &text] {
+            pagePane_->selectAll();
+            QGuiApplication::clipboard()->setText(std::exchange(*text, {}));
+        });
+    });
 }
 
 // The browser starts on its own; a failure to start it is reported when it is known.
+// A large page is taken between events and encoded in the worker, as Copy Result takes it.
 void MainWindow::PreviewPage() {
-    const QString file = [this] {
-        const BusyCursor busy;
-        return preview_->Write(PaneFileBytes(*pagePane_, pageFormat_));
-    }();
-    shell_.Open(QUrl::fromLocalFile(file), this, [this] { PreviewFailed(); });
+    auto bytes = std::make_shared<std::string>();
+    const auto encode = [bytes, format = pageFormat_](QByteArrayList pieces) -> PaneJob::Task {
+        return [bytes, format, pieces = std::move(pieces)](PaneJob&) mutable {
+            *bytes = FileBytesOf(DocumentTextCopy::TextOf(std::exchange(pieces, {})), format);
+            return PaneJob::Outcome{};
+        };
+    };
+    longWork_->RunOnText(*pagePane_, encode, [this, bytes](PaneJob::Outcome&) {
+        Guard([this, &bytes] {
+            const QString file = preview_->Write(std::exchange(*bytes, {}));
+            shell_.Open(QUrl::fromLocalFile(file), this, [this] { PreviewFailed(); });
+        });
+    });
 }
 
 void MainWindow::PreviewFailed() {

@@ -56,7 +56,11 @@ QString PaneText(const QPlainTextEdit& pane) {
 }
 
 std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format) {
-    return EncodeUtf16(View(RawText(pane)), format);
+    return FileBytesOf(RawText(pane), format);
+}
+
+std::string FileBytesOf(const QString& text, const TextFormat& format) {
+    return EncodeUtf16(View(text), format);
 }
 
 std::string PaneWindows1252Text(const QPlainTextEdit& pane) {

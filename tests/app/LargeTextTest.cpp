@@ -2,6 +2,7 @@
 // small text, Cancel and closing leave everything as it was, and nothing interleaves.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include "app/window/PaneJob.h"
+#include "app/window/PaneText.h"
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"
 #include "tests/app/WindowFixture.h"
@@ -89,6 +91,26 @@ TEST_F(LargeTextTest, StartShowsTheWindowFirstThenBuildsThePageWhileTheLoopTurns
     EXPECT_EQ(form->windowTitle(), places_.programPath + " " + path);
     EXPECT_EQ(dialogs_.Texts(Kind::Information), QStringList{path + " Open as Web Page."});
     EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
+}
+
+// Copy Result of a large page takes its text between events and joins it in the worker; the
+// clipboard gets the whole page, with a Shift+Enter line break as a line break, and the page is
+// selected.
+TEST_F(LargeTextTest, CopyResultOfALargePageRunsAsLongWork) {
+    auto form = Start({WriteFile("big.txt", text_)});
+    Show(*form);
+    WaitForJob(*form);
+    QPlainTextEdit* output = Pane(*form, "output");
+    QTextCursor cursor = output->textCursor();
+    cursor.insertText(QString("typed") + QChar::LineSeparator + "line");
+    const QString page = PaneText(*output);
+
+    Button(*form, "bCopy")->click();
+    EXPECT_TRUE(Busy(*form));
+    WaitForJob(*form);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text() == page);
+    EXPECT_EQ(output->textCursor().selectionEnd() - output->textCursor().selectionStart(),
+              output->document()->characterCount() - 1);
 }
 
 // Any bytes, NUL and lone CR among them, come through the worker as the decoder reads them.
