@@ -166,6 +166,12 @@ bool DocumentTextCopy::TakeUntil(const QElapsedTimer& clock, qint64 deadlineMs) 
     return true;
 }
 
+bool DocumentTextCopy::TakeTurn() {
+    QElapsedTimer clock;
+    clock.start();
+    return TakeUntil(clock, kTurnMs);
+}
+
 void DocumentTextCopy::TakeAll() {
     QElapsedTimer never;
     never.start();

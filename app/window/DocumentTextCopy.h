@@ -33,6 +33,8 @@ public:
     // Takes stale pieces, at least one, until `deadlineMs` on `clock` has passed; true when the
     // copy is complete.
     bool TakeUntil(const QElapsedTimer& clock, qint64 deadlineMs);
+    // Takes stale pieces for one turn of the event loop (kTurnMs); true when the copy is complete.
+    bool TakeTurn();
     // Takes all that is stale now.
     void TakeAll();
     bool Complete() const;

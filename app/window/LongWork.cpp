@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -160,9 +159,7 @@ void LongWork::RunOnText(const QPlainTextEdit& pane, const TextTask& makeTask, A
 }
 
 void LongWork::TakeSomeText() {
-    QElapsedTimer clock;
-    clock.start();
-    if (!taking_->TakeUntil(clock, DocumentTextCopy::kTurnMs)) {
+    if (!taking_->TakeTurn()) {
         return;
     }
     takingTimer_.stop();

@@ -1,6 +1,5 @@
 #include "app/window/ReplacedPage.h"
 
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -49,9 +48,7 @@ bool ReplacedPage::KeptIsLarge() const {
 }
 
 void ReplacedPage::TakeSomeText() {
-    QElapsedTimer clock;
-    clock.start();
-    if (!taking_->TakeUntil(clock, DocumentTextCopy::kTurnMs)) {
+    if (!taking_->TakeTurn()) {
         return;
     }
     takingTimer_.stop();
