@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test. SCRIBOLT_PRESET picks the configure and test presets of
 # CMakePresets.json (dev by default; CI uses ci, which makes warnings errors); the test preset
 # holds the tests' environment.

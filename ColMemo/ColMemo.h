@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // TColorMemo: a plain-text editor that colours stretches of its own text. Qt paints the text;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Qt drops the shaped text of a block after each layout and paint, and shapes the whole block

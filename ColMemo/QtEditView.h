@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The EditView of a QPlainTextEdit: displayed rows are lines, positions count each block break

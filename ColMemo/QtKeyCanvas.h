@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The KeyCanvas of a TColorMemo's viewport during its paint. The memo's own text is drawn with

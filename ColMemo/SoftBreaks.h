@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Qt lays a block out whole, on the window's thread, when it is shown and after every edit of it:

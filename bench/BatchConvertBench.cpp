@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch command on 400 files cut from a 100 MB prose corpus, one of them 20 MB: one worker
 // beside the whole corpus as one file, two workers beside one, one process for all beside one
 // process per file, and the peak memory of two workers beside a one-file run. Prints the ratios

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the encoder beside memcpy, and of the whole convert command beside cp and
 // md4c's md2html, on a deterministic 50 MB prose corpus. The benchmarks run interleaved in a
 // random order, several times each, and the ratios printed at the end are of their medians in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a 50 MB page into the shown result pane and scrolling to its end, beside a plain
 // QPlainTextEdit doing the same: Qt's own cost is the floor. Prints the ratio at the end
 // (goal: at most 1.5).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A minimal md2html for the convert benchmark: renders a Markdown file to an HTML file with
 // md4c, reading the input whole and writing through a buffered stream, as md4c's own md2html
 // does. Built only when md4c's development files are installed.

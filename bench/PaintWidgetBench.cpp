@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One paint of the result pane's colours on a 60-row view: the whole view and the caret's row,
 // on a 5 KB page, on a 50 MB page and on a 20 MB page of one line, scrolled to the middle with
 // everything selected. A paint should cost what the rows shown cost, whatever the page's size

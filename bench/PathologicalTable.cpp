@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pathological inputs: each named row runs its work at size N and at 4N, best
 // of 5 in processor time, and fails when the larger run takes more than 8 times
 // the smaller one. A linear cost gives about 4, a constant one about 1; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery copies of a 50 MB page: the first copy after a key and the longest stall while it is
 // taken, a snapshot taken whole as a signal takes it, what the worker pays to write it, the longest
 // stall while copies are kept during typing, and recovering the copy at the next start. One run;

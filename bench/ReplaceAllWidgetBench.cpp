@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replace All of "e" by "E" in the shown result pane, on pages of 1 MB and 10 MB. Prints the
 // ratio of the two times at the end: a cost in proportion to the page gives about 10.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeping a replaced 50 MB page for Undo costs: the memory the window holds once a small
 // page has replaced the large edited one, kept against not kept (the kept-page limit set to
 // nothing and the question answered Yes), and how long Undo, which swaps the pages back,

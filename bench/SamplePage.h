@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A page of the kind the result pane holds: tags, the maker's name, plain words, long lines that

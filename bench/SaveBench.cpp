@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What syncing to the disk costs a save: a 50 MB page saved over an existing one, and 400 pages
 // of 10 KB as a batch writes them, each with and without fsync of the file and its folder. Prints
 // the ratios at the end.

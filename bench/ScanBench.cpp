@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key scanner over a 60-row stretch of a dense HTML page, as one paint of the result pane
 // runs it. Each benchmark reports per_byte_per_rule: the time of one pass of every rule
 // divided by the bytes of the stretch and by the number of rules.

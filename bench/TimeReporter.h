@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A console reporter that also keeps each benchmark's real time per iteration, so that a

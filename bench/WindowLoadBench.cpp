@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the real window with a large text until its page is built, beside two plain
 // QPlainTextEdits loading the same text and its page. Each case runs in a child process of its
 // own, so that its peak memory is its own; the table at the end holds the figures of one run.

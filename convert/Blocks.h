@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Encoding text 64 bytes at a time. A kernel for each kind of processor classifies a block into

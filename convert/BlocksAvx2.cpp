@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block kernel of the encoder for processors with AVX2: two 32-byte vectors per block. Built
 // with -mavx2 and called only when the processor has it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block kernel of the encoder for processors with AVX-512 (F and BW): one 64-byte vector per
 // block, compared straight into mask registers. Built with those instruction sets and called only
 // when the processor has them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block kernel of the encoder for every x86-64 processor: four sixteen-byte vectors per block.
 
 #include <emmintrin.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Finding the next byte that needs work, sixteen bytes at a time: the text model and the encoder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Windows-1252 text is the engine's text: Windows-1252 bytes with CR LF line breaks. This file is

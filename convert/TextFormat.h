@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How a text file stores its characters, learnt when it is read and kept for writing it back, and

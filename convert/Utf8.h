@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reading UTF-8 strictly, as the text model decides whether bytes are UTF-8.

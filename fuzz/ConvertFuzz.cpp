@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the text model, the encoder and the page builder: no read past the input (the address
 // sanitizer watches the exactly sized input), every path of the fast encoder agrees with the
 // step-by-step one, whole and in pieces, the page is the same whole or in pieces, and loaded text

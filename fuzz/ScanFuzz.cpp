@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Differential fuzz target of the key scanner: a random rule of any kind scans a random text
 // and must record exactly what a deliberately naive scanner, written from the rules' plain
 // description, records. The text sits in a buffer that ends with the NUL at the limit, so

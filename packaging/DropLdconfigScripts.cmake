@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack after it built the package. CPack adds maintainer scripts that run ldconfig for
 # any shared object under /usr/lib, but the window module is loaded by its path, never through
 # the linker's cache: the package is rebuilt without them.

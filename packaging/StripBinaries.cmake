@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack before it builds the package: strips the program and the window module as
 # Debian's own tools do, also dropping the compiler's notes (.comment, .note) that a stripped
 # binary still carries.

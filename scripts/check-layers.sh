@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the include rules between the layers, and fails with each include that breaks one:
 #   convert/ and ColMemo/core/ are plain C++: no Qt header, nothing from ColMemo's Qt side or app/;
 #   app/cli/ runs without Qt: no Qt header, nothing from app/window/;

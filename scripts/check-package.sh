@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from a build folder (build/ unless named) and checks it as a user's
 # machine meets it: lintian, the desktop file and metadata validators, the manual page rendered,
 # and the program run from the unpacked package alone (--version, a --convert, the window).

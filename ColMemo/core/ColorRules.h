@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Colouring rules of the colour memo: what each rule looks for, in which colours, and how its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the painter and the hot-spot test ask of the edit control. A line is a displayed row

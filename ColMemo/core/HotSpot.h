@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Hot spots: text between two marker characters on one row, drawn as a link and clickable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The surface coloured runs are drawn on, and the canvas an OnDrawKey handler receives.

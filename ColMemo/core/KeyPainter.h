@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The colour memo's paint pipeline, free of any widget: it finds the painted stretch of rows,

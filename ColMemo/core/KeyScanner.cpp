@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key scanner: finds the ranges of one rule in the stretch of text being painted.
 
 #include <algorithm>

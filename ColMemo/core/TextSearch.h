@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Character helpers shared by the rule compiler and the key scanner. All work on 8-bit text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls: its commands as actions, the controls showing them, their layout,
 // connections and keys.
 

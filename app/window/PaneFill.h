@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Putting a text of millions of lines into a pane at once stalls the window for seconds, and

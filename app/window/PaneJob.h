@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Every text or page that comes into the window is read, decoded and converted by a PaneJob, down

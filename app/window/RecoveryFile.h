@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Recovery copies: while a window's page holds unsaved changes, a copy of both panes is kept in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A page that Make Web Page or a loaded file replaced while it held edits never saved is kept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of the window module, looked up by name when the program opens the window.
 
 #include "app/window/RunWindow.h"

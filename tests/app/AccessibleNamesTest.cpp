@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader announces of the window, read through Qt's accessibility interfaces.
 
 #include <QAccessible>

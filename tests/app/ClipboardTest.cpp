@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What closing the window does to the desktop's clipboard.
 
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests that need a real X display, where the clipboard is shared with other programs. Run with
 // the same program as a helper: with SCRIBOLT_TEST_CLIPBOARD_OWNER set, it is another program
 // that puts that text on the clipboard, says "ready" and holds it until it is ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A document's text copied a piece at a time stays exactly the document's raw text whatever
 // edits come between the pieces: edits inside one piece, across pieces, at their borders, of
 // line breaks, undo and redo, and the whole text replaced.

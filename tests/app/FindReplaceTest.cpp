@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and replace: the Find item opens the modeless dialog Repl1, whose buttons search and
 // replace in the result pane.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Under a German desktop, Qt's own dialogs speak German and the program's own texts stay.
 
 #include <QDialogButtonBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large texts load and convert in a worker while the window answers: the outcome is that of a
 // small text, Cancel and closing leave everything as it was, and nothing interleaves.
 

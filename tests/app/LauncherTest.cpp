@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the browser through the desktop's launcher, and what the window makes of a launcher
 // that fails.
 

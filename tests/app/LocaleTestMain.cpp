@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's tests under the desktop's language: CTest starts this program with a German
 // locale, and the application is set up as the program sets it up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edits in a line of tens of thousands of characters, made as a user makes them, leave the result
 // pane with exactly what a plain QPlainTextEdit holds after the same edits: the text, the bytes
 // saved, what Copy puts on the clipboard, the selection, and what Undo takes back. The result

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page keeps the encoding and line ends it was read with; the panes hold the file's characters,
 // which become references only where the conversion needs Windows-1252 bytes.
 

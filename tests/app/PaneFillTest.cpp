@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text put into a pane a slice at a time ends exactly as the same text set at once: the same
 // characters and colours, an empty undo history, the caret at the start. Going back gives the
 // pane its earlier document whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the result pane: through the print dialog into a PDF file, read back with pdftotext
 // (Debian package poppler-utils).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings and the preview file go, and a preview file that cannot be planted.
 
 #include <sys/stat.h>

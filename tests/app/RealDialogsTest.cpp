@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real Qt dialogs the window shows at close and on saving, answered as a user would: each
 // step acts on the modal widget that is active when it comes up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery copies: an unsaved page survives a crash, a kill or a signal, and the next start
 // offers it back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page edited by hand and then replaced, by Make Web Page or by a page dropped on the window,
 // comes back whole with one Undo; closing asks about text typed into the source pane.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion button and the result buttons: Open File, Save Result, Copy Result, Preview.
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keys: each does what its button or menu item does, and the panes keep their own.
 
 #include <QApplication>

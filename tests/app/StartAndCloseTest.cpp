@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, settings, the command-line parameter, dropped files, the activation message and
 // closing the window.
 

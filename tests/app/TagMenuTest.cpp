@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result pane's context menu: which items it offers, and what each inserts.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the colour memo draws beyond its rule colours: hot-spot underlines, a key handler's own
 // text, and rule colours kept readable on a dark background.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour memo's answers to changes, keys and scrolling, rendered offscreen: which paints
 // follow (their regions) and what colours they leave on screen.
 

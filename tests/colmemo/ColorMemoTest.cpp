@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour memo as users meet it: rendered offscreen, its pixels checked.
 
 #include <QTextLayout>

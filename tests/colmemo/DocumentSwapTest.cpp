@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A document made elsewhere and handed to the memo is coloured exactly as text set in place.
 
 #include <QPlainTextDocumentLayout>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line of tens of thousands of characters: the panes keep its layout, so that the caret's blink
 // does not shape it again, and the colours are drawn on the rows shown deep inside it.
 

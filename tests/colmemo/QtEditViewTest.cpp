@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Position and row lookups of the memo's edit view against the plain facts of the document,
 // above, on and below the screen.
 

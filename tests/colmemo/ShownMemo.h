@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Shown colour memos and plain editors rendered offscreen, and what the tests read off them:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts put into a document with their long lines cut by soft breaks: the document's text is the
 // text as a plain document holds it, every block stays within the bound, and no cut parts a
 // surrogate pair or leaves an empty block after a soft break, whether the text goes in whole or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An edit control on a fixed grid for driving the painter: every character one column of 8

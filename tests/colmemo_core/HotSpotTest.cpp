@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hot-spot tests at a point: inside or not, and the text a click hands on.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paint pipeline on a fixed grid: which pieces are drawn where, in which colours.
 
 #include <gmock/gmock.h>

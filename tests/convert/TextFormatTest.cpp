@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file into the text a pane holds, and writing that text back in the file's own form.
 
 #include "convert/TextFormat.h"

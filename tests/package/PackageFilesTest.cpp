@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files installed beside the program: the manual page against --help and groff, the
 // desktop file and the software centre's metadata against their validators and each other.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bash completion, run in a real bash with the bash-completion framework, as Tab runs it.
 
 #include <gtest/gtest.h>

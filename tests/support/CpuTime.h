@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Processor time for complexity checks: unlike the clock on the wall, a thread's processor time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A deliberately plain encoder written straight from the rules, one pass of steps at a time,
