@@ -479,7 +479,7 @@ void AtomicFileWriter::CopyIntoTarget() {
         const std::string kept = folderPath_ + "/" + tempName_;
         tempName_.clear();
         UnregisterTemporary(slot_);
-        throw FileError("Unable to write to " + path_ + "; the new content is kept in " + kept);
+        throw FileError::UnableToWriteKeeping(path_, kept);
     }
     Discard();
     throw FileError::UnableToWrite(path_);

@@ -3,16 +3,26 @@
 
 namespace scribolt {
 
+FileError::FileError(Kind kind, const std::string& path, const std::string& message)
+    : std::runtime_error(message), kind_(kind), path_(path) {}
+
 FileError FileError::CannotOpen(const std::string& path) {
-    return FileError("Cannot open file " + path);
+    return FileError(Kind::CannotOpen, path, "Cannot open file " + path);
 }
 
 FileError FileError::CannotCreate(const std::string& path) {
-    return FileError("Cannot create file " + path);
+    return FileError(Kind::CannotCreate, path, "Cannot create file " + path);
 }
 
 FileError FileError::UnableToWrite(const std::string& path) {
-    return FileError("Unable to write to " + path);
+    return FileError(Kind::UnableToWrite, path, "Unable to write to " + path);
+}
+
+FileError FileError::UnableToWriteKeeping(const std::string& path, const std::string& keptIn) {
+    FileError error(Kind::UnableToWrite, path,
+                    "Unable to write to " + path + "; the new content is kept in " + keptIn);
+    error.keptIn_ = keptIn;
+    return error;
 }
 
 }  // namespace scribolt

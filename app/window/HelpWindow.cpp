@@ -2,9 +2,12 @@
 #include "app/window/HelpWindow.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QKeySequence>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 namespace scribolt {
 
@@ -23,6 +26,31 @@ QString KeyName(QKeySequence::StandardKey command, const QKeySequence& fallback)
     const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
     return KeyName(keys.isEmpty() ? fallback : keys.constFirst());
 }
+
+// The title bar's help button puts the application in "what's this" mode, which every top-level
+// window hears of; the active one leaves that mode again at once and opens its help.
+class TitleBarHelp : public QObject {
+public:
+    explicit TitleBarHelp(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::EnterWhatsThisMode &&
+            window_.isActiveWindow()) {
+            // Not while Qt is still telling the other windows of the mode.
+            QTimer::singleShot(0, this, [this] {
+                QWhatsThis::leaveWhatsThisMode();
+                ShowHelp(window_);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
 
 }  // namespace
 
@@ -170,6 +198,11 @@ QString HelpWindow::Files() {
               "<code>~/.local/state/scribolt/</code>). Saving the page, or closing without "
               "saving, removes it; after a crash, the next start offers to recover it.</li>"
               "</ul>");
+}
+
+void OfferHelpFromTitleBar(QWidget& window) {
+    window.setWindowFlag(Qt::WindowContextHelpButtonHint);
+    new TitleBarHelp(window);
 }
 
 void ShowHelp(QWidget& window) {

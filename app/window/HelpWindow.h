@@ -34,6 +34,10 @@ private:
     QTextBrowser* text_ = nullptr;
 };
 
+// Gives `window` the title bar's help button where the desktop shows one: choosing it opens the
+// window's help, as F1 does, in place of pointing at a control.
+void OfferHelpFromTitleBar(QWidget& window);
+
 // Opens the help window of `window` (F1), or brings it to the front when it is already open:
 // each main window has one, deleted with it.
 void ShowHelp(QWidget& window);

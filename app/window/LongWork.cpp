@@ -53,7 +53,7 @@ LongWork::LongWork(QWidget& window, QBoxLayout& bar, std::vector<QAction*> comma
       output_(output),
       commandsEnabled_(commands_.size()),
       progress_(new QProgressBar),
-      cancel_(new QPushButton("Cancel")),
+      cancel_(new QPushButton(tr("Cancel"))),
       escape_(new QShortcut(Qt::Key_Escape, &window)) {
     progress_->setObjectName("progress");
     progress_->setTextVisible(false);
@@ -62,7 +62,7 @@ LongWork::LongWork(QWidget& window, QBoxLayout& bar, std::vector<QAction*> comma
     progress_->hide();
     bar.addWidget(progress_, 1);
     cancel_->setObjectName("cancel");
-    cancel_->setToolTip("Stop, and Leave Both Panes as They Were (Esc)");
+    cancel_->setToolTip(tr("Stop, and Leave Both Panes as They Were (Esc)"));
     cancel_->setAutoDefault(false);
     cancel_->hide();
     bar.addWidget(cancel_);

@@ -28,8 +28,10 @@
 #include "app/window/BusyCursor.h"
 #include "app/window/Dialogs.h"
 #include "app/window/DocumentTextCopy.h"
+#include "app/window/ErrorMessage.h"
 #include "app/window/FileKinds.h"
 #include "app/window/FindReplace.h"
+#include "app/window/HelpWindow.h"
 #include "app/window/PagePrinter.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/PaneText.h"
@@ -88,7 +90,7 @@ bool MainWindow::Guard(const std::function<void()>& handler) {
         handler();
         return true;
     } catch (const std::exception& error) {
-        dialogs_.Error(this, QString::fromUtf8(error.what()));
+        dialogs_.Error(this, ErrorMessage(error));
         return false;
     }
 }
@@ -212,8 +214,8 @@ bool MainWindow::MayClose() {
         return false;
     }
     if (SourceHoldsTypedText() &&
-        !dialogs_.Question(this, "The typed text has not been made into a page.\nExit and lose it?",
-                           false)) {
+        !dialogs_.Question(
+            this, tr("The typed text has not been made into a page.\nExit and lose it?"), false)) {
         return false;
     }
     preview_->Remove();
@@ -232,7 +234,7 @@ bool MainWindow::MayClose() {
 
 // True when closing goes on: the page was saved, or the user chose not to save it.
 bool MainWindow::SaveBeforeExit() {
-    const Answer answer = dialogs_.QuestionWithCancel(this, "Save, then Exit?");
+    const Answer answer = dialogs_.QuestionWithCancel(this, tr("Save, then Exit?"));
     AnnounceParameter();
     switch (answer) {
         case Answer::Yes:
@@ -365,7 +367,7 @@ void MainWindow::MakePage() {
 
 void MainWindow::OpenFile() {
     const std::optional<QString> path =
-        dialogs_.OpenFileName(this, {openFolder_, {}, {"Text (DOS,ASCII) (*.txt)"}});
+        dialogs_.OpenFileName(this, {openFolder_, {}, {tr("Text (DOS,ASCII)") + " (*.txt)"}});
     if (!path) {
         return;
     }
@@ -401,11 +403,14 @@ bool MainWindow::SavePage() {
 // a Yes; a No shows the dialog again.
 std::optional<QString> MainWindow::AskSavePath() {
     FileDialogRequest request{
-        saveFolder_, proposedSaveName_, {"Web (HTML) (*.html)", "Text (TXT,DOS,ASC) (*.txt)"}};
+        saveFolder_,
+        proposedSaveName_,
+        {tr("Web (HTML)") + " (*.html)", tr("Text (TXT,DOS,ASC)") + " (*.txt)"}};
     while (const std::optional<QString> chosen = dialogs_.SaveFileName(this, request)) {
         const QString path = WithDefaultExtension(*chosen, "htm");
         if (!QFileInfo::exists(path) ||
-            dialogs_.Question(this, path + " already exists.\nDo you want to replace it?", false)) {
+            dialogs_.Question(this, tr("%1 already exists.\nDo you want to replace it?").arg(path),
+                              false)) {
             return path;
         }
         request.folder = FolderOf(path);
@@ -459,7 +464,7 @@ void MainWindow::PreviewPage() {
 }
 
 void MainWindow::PreviewFailed() {
-    dialogs_.Warning(this, "Browser not Found.\nPreview Impossible.");
+    dialogs_.Warning(this, tr("Browser not Found.\nPreview Impossible."));
     AnnounceParameter();
 }
 
@@ -528,7 +533,8 @@ void MainWindow::PrintPage() {
         printed = PrintRows(*printer_, DisplayedRows(*pagePane_), pagePane_->font());
     }
     if (printed == 0) {
-        dialogs_.Information(this, "Nothing was printed: the chosen pages lie past the last one.");
+        dialogs_.Information(this,
+                             tr("Nothing was printed: the chosen pages lie past the last one."));
     }
 }
 
@@ -545,6 +551,10 @@ void MainWindow::FindNextInPage() {
 // --- Closing -----------------------------------------------------------------------------------
 
 // Takes the path of the window's close button, which stops running work first.
+void MainWindow::ShowHelpWindow() {
+    ShowHelp(*this);
+}
+
 void MainWindow::CloseWindow() {
     close();
 }
@@ -580,8 +590,8 @@ void MainWindow::PageMade() {
 bool MainWindow::MayReplacePage() {
     return !replacedPage_->LosesEditsWhenReplaced() ||
            dialogs_.Question(this,
-                             "The page holds changes that were not saved, and it is too large to "
-                             "keep for Undo.\nReplace it all the same?",
+                             tr("The page holds changes that were not saved, and it is too large "
+                                "to keep for Undo.\nReplace it all the same?"),
                              false);
 }
 

@@ -120,6 +120,7 @@ private:
     void FindInPage();
     void FindNextInPage();
     void CloseWindow();
+    void ShowHelpWindow();
     void InsertParagraph();
     void InsertMakerLink();
     void UndoPageEdit();

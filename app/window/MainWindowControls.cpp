@@ -21,6 +21,7 @@
 #include "ColMemo/core/ResultPaneRules.h"
 #include "app/window/Dialogs.h"
 #include "app/window/FindReplace.h"
+#include "app/window/HelpWindow.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/ReplaceDialog.h"
@@ -30,8 +31,6 @@
 namespace scribolt {
 
 namespace {
-
-const QString kCaption = QStringLiteral("Quorvel Scribolt");
 
 // The desktop's keys for a standard command, or `fallback` where the platform names none.
 QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QKeySequence& fallback) {
@@ -49,43 +48,53 @@ QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QKeySequenc
 std::span<const MainWindow::CommandRow> MainWindow::CommandRows() {
     using enum EnabledWhen;
     static const CommandRow kRows[] = {
-        {Command::OpenFile, "OpenF", "Open &File",
-         "Open a Text File, But you can Also Drop a File or Paste Text.",
+        {Command::OpenFile, "OpenF", QT_TR_NOOP("Open &File"),
+         QT_TR_NOOP("Open a Text File, But you can Also Drop a File or Paste Text."),
          [] { return KeysFor(QKeySequence::Open, Qt::CTRL | Qt::Key_O); }, &MainWindow::OpenFile,
          Idle},
-        {Command::MakePage, "Button1", "Make &Web Page", "Click to Convert from Text to HTML",
+        {Command::MakePage, "Button1", QT_TR_NOOP("Make &Web Page"),
+         QT_TR_NOOP("Click to Convert from Text to HTML"),
          [] {
              return QList<QKeySequence>{Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter};
          },
          &MainWindow::MakePage, Idle},
-        {Command::CopyResult, "bCopy", "&Copy Result",
-         "Copy Result for Pasting into Other Programs", nullptr, &MainWindow::CopyResult,
-         IdleWithPage},
-        {Command::SaveResult, "SaveB", "&Save Result", "Save Result as an HTML File",
+        {Command::CopyResult, "bCopy", QT_TR_NOOP("&Copy Result"),
+         QT_TR_NOOP("Copy Result for Pasting into Other Programs"), nullptr,
+         &MainWindow::CopyResult, IdleWithPage},
+        {Command::SaveResult, "SaveB", QT_TR_NOOP("&Save Result"),
+         QT_TR_NOOP("Save Result as an HTML File"),
          [] { return KeysFor(QKeySequence::Save, Qt::CTRL | Qt::Key_S); }, &MainWindow::SaveResult,
          IdleWithPage},
-        {Command::Preview, "Preview", "Preview", "Click to Display Result in Your Browser", nullptr,
-         &MainWindow::PreviewPage, IdleWithPage},
-        {Command::Print, "pPrint", "Print", nullptr,
+        {Command::Preview, "Preview", QT_TR_NOOP("Preview"),
+         QT_TR_NOOP("Click to Display Result in Your Browser"), nullptr, &MainWindow::PreviewPage,
+         IdleWithPage},
+        {Command::Print, "pPrint", QT_TR_NOOP("Print"), nullptr,
          [] { return KeysFor(QKeySequence::Print, Qt::CTRL | Qt::Key_P); }, &MainWindow::PrintPage,
          Idle},
-        {Command::Find, "pFind", "Find", nullptr,
+        {Command::Find, "pFind", QT_TR_NOOP("Find"), nullptr,
          [] { return KeysFor(QKeySequence::Find, Qt::CTRL | Qt::Key_F); }, &MainWindow::FindInPage,
          Idle},
-        {Command::FindNext, "findNext", "Find Next", nullptr,
+        {Command::FindNext, "findNext", QT_TR_NOOP("Find Next"), nullptr,
          [] { return KeysFor(QKeySequence::FindNext, Qt::Key_F3); }, &MainWindow::FindNextInPage,
          Idle},
-        {Command::Close, "close", "Close", nullptr,
+        {Command::Close, "close", QT_TR_NOOP("Close"), nullptr,
          [] { return KeysFor(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q); }, &MainWindow::CloseWindow,
          Always},
-        {Command::InsertParagraph, "pPara", "Paragraph <p>", nullptr, nullptr,
+        // Help is there even while long work runs: it changes nothing.
+        {Command::Help, "pHelp", QT_TR_NOOP("Help"), nullptr,
+         [] { return KeysFor(QKeySequence::HelpContents, Qt::Key_F1); },
+         &MainWindow::ShowHelpWindow, Always},
+        {Command::InsertParagraph, "pPara", QT_TR_NOOP("Paragraph <p>"), nullptr, nullptr,
          &MainWindow::InsertParagraph, Idle},
-        {Command::InsertMakerLink, "Purl", "URL Link", nullptr, nullptr,
+        {Command::InsertMakerLink, "Purl", QT_TR_NOOP("URL Link"), nullptr, nullptr,
          &MainWindow::InsertMakerLink, Idle},
-        {Command::Undo, "pUndo", "Undo", nullptr, nullptr, &MainWindow::UndoPageEdit, Idle},
-        {Command::Cut, "PCut", "Cut", nullptr, nullptr, &MainWindow::CutFromPage, Idle},
-        {Command::Copy, "PCopy", "&Copy", nullptr, nullptr, &MainWindow::CopyFromPage, Idle},
-        {Command::Paste, "PPaste", "&Paste", nullptr, nullptr, &MainWindow::PasteIntoPage, Idle},
+        {Command::Undo, "pUndo", QT_TR_NOOP("Undo"), nullptr, nullptr, &MainWindow::UndoPageEdit,
+         Idle},
+        {Command::Cut, "PCut", QT_TR_NOOP("Cut"), nullptr, nullptr, &MainWindow::CutFromPage, Idle},
+        {Command::Copy, "PCopy", QT_TR_NOOP("&Copy"), nullptr, nullptr, &MainWindow::CopyFromPage,
+         Idle},
+        {Command::Paste, "PPaste", QT_TR_NOOP("&Paste"), nullptr, nullptr,
+         &MainWindow::PasteIntoPage, Idle},
     };
     return kRows;
 }
@@ -106,10 +115,13 @@ void MainWindow::MakeActions() {
         const auto handler = row.handler;
         std::function<void()> run = [this, handler] { Guard([&] { (this->*handler)(); }); };
         if (row.enabled == EnabledWhen::Always) {
-            run = [this, handler] { (this->*handler)(); };  // it stops running work itself
+            // Past Guard, which holds commands off while work runs: Close stops the work itself,
+            // and Help leaves it be.
+            run = [this, handler] { (this->*handler)(); };
         }
-        QAction* action = MakeAction(row.name, row.caption, std::move(run));
-        QString hint = row.hint ? QString(row.hint) : QString(row.caption).remove(u'&');
+        const QString caption = tr(row.caption);
+        QAction* action = MakeAction(row.name, caption, std::move(run));
+        QString hint = row.hint ? tr(row.hint) : QString(caption).remove(u'&');
         if (row.keys) {
             const QList<QKeySequence> keys = row.keys();
             action->setShortcuts(keys);
@@ -127,7 +139,7 @@ void MainWindow::MakeActions() {
 
 void MainWindow::BuildControls() {
     setObjectName("Form1");
-    setWindowTitle(kCaption);
+    setWindowTitle(tr("Quorvel Scribolt"));
     MakeActions();
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
@@ -136,6 +148,7 @@ void MainWindow::BuildControls() {
     setCentralWidget(central);
     BuildPanes(*column);
     BuildButtonBar(*column);
+    OfferHelpFromTitleBar(*this);
 
     // A file dropped on a pane is opened, never inserted as text. Drags arrive at the panes'
     // viewports, and the window sees them first.
@@ -149,7 +162,7 @@ void MainWindow::BuildPanes(QBoxLayout& column) {
     sourcePane_ = new colmemo::LongLineEdit;
     sourcePane_->setObjectName("input");
     sourcePane_->setFont(QFont("Verdana", 8));
-    sourcePane_->setToolTip("Write or Paste Text, or Drop Text File Here");
+    sourcePane_->setToolTip(tr("Write or Paste Text, or Drop Text File Here"));
     sourcePane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourcePane_->setTabChangesFocus(true);
     colmemo::KeepLongLayouts(*sourcePane_);
@@ -168,7 +181,7 @@ void MainWindow::BuildPanes(QBoxLayout& column) {
     pageMenu_ = MakePageMenu(this, [this](const TagMenuItem& item) {
         return item.edit == TagEdit::RunCommand
                    ? ActionOf(item.command)
-                   : MakeAction(item.name, item.caption,
+                   : MakeAction(item.name, TagCaption(item),
                                 [this, &item] { Guard([&] { ApplyTagEdit(*pagePane_, item); }); });
     });
     pagePane_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -231,7 +244,7 @@ void MainWindow::BuildMakerLabel(QBoxLayout& bar) {
     makerLabel_->setFont(labelFont);
     makerLabel_->setForegroundRole(QPalette::Link);  // the theme's link colour, readable on its own
     makerLabel_->setCursor(Qt::BusyCursor);
-    makerLabel_->setToolTip("Check for Updates");
+    makerLabel_->setToolTip(tr("Check for Updates"));
     makerLabel_->setMinimumWidth(qMax(121, makerLabel_->sizeHint().width()));
     makerLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar.addWidget(makerLabel_);

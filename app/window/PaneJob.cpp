@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/window/DocumentTextCopy.h"
+#include "app/window/ErrorMessage.h"
 #include "app/window/PaneText.h"
 #include "convert/WebPage.h"
 
@@ -167,7 +168,7 @@ void PaneJob::Run() {
         outcome_ = Outcome{};
     } catch (const std::exception& error) {
         outcome_ = Outcome{};
-        outcome_.error = QString::fromUtf8(error.what());
+        outcome_.error = ErrorMessage(error);
     }
     if (Cancelled()) {
         // Whatever was made is dropped here, in the worker, not on the window's thread.

@@ -10,7 +10,10 @@ namespace scribolt {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Quorvel Scribolt");
+// The message boxes' title: the program's name.
+QString Title() {
+    return QCoreApplication::translate("scribolt::QtDialogs", "Quorvel Scribolt");
+}
 
 std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogRequest& request,
                                      QFileDialog::AcceptMode mode) {
@@ -41,13 +44,13 @@ std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const FileDialog
 
 bool QtDialogs::Question(QWidget* parent, const QString& text, bool yesIsDefault) {
     const auto defaultButton = yesIsDefault ? QMessageBox::Yes : QMessageBox::No;
-    return QMessageBox::question(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(parent, Title(), text, QMessageBox::Yes | QMessageBox::No,
                                  defaultButton) == QMessageBox::Yes;
 }
 
 Answer QtDialogs::QuestionWithCancel(QWidget* parent, const QString& text) {
     // With a Cancel button, QMessageBox makes it the answer of Escape and of the close button.
-    switch (QMessageBox::question(parent, kTitle, text,
+    switch (QMessageBox::question(parent, Title(), text,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                   QMessageBox::Yes)) {
         case QMessageBox::Yes:
@@ -60,15 +63,15 @@ Answer QtDialogs::QuestionWithCancel(QWidget* parent, const QString& text) {
 }
 
 void QtDialogs::Information(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, kTitle, text);
+    QMessageBox::information(parent, Title(), text);
 }
 
 void QtDialogs::Warning(QWidget* parent, const QString& text) {
-    QMessageBox::warning(parent, kTitle, text);
+    QMessageBox::warning(parent, Title(), text);
 }
 
 void QtDialogs::Error(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, kTitle, text);
+    QMessageBox::critical(parent, Title(), text);
 }
 
 bool QtDialogs::Print(QWidget* parent, QPrinter& printer) {

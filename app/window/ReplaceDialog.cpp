@@ -30,19 +30,19 @@ QLineEdit* AddTextRow(QGridLayout& grid, const char* name, const QString& captio
 
 TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("Repl1");
-    setWindowTitle("Replace");
+    setWindowTitle(tr("Replace"));
     setModal(false);
 
     auto* fields = new QGridLayout;
-    findText_ = AddTextRow(*fields, "FindText", "Fi&nd what:");
-    replaceText_ = AddTextRow(*fields, "ReplaceText", "Re&place with:");
+    findText_ = AddTextRow(*fields, "FindText", tr("Fi&nd what:"));
+    replaceText_ = AddTextRow(*fields, "ReplaceText", tr("Re&place with:"));
     fields->setRowStretch(fields->rowCount(), 1);
 
     auto* buttons = new QVBoxLayout;
-    QPushButton* findNext = AddButton("FindNext", "&Find Next");
-    QPushButton* replace = AddButton("ReplaceOne", "&Replace");
-    QPushButton* replaceAll = AddButton("ReplaceAll", "Replace &All");
-    QPushButton* cancel = AddButton("Cancel", "Cancel");
+    QPushButton* findNext = AddButton("FindNext", tr("&Find Next"));
+    QPushButton* replace = AddButton("ReplaceOne", tr("&Replace"));
+    QPushButton* replaceAll = AddButton("ReplaceAll", tr("Replace &All"));
+    QPushButton* cancel = AddButton("Cancel", tr("Cancel"));
     for (QPushButton* button : {findNext, replace, replaceAll, cancel}) {
         buttons->addWidget(button);
     }

@@ -23,13 +23,12 @@ static void InitResources() {
 namespace scribolt {
 namespace {
 
-// Qt's own texts (the buttons and labels of its file, print and message dialogs) in the
-// language of the user's locale, from the system's Qt translations; the program's own texts
-// are not translated. Without a catalogue for the language they stay English.
-void InstallToolkitTranslations() {
+// Qt's own texts (the buttons and labels of its file, print and message dialogs) from the
+// system's Qt translations, and the program's own from the catalogues built into it, in the
+// language of the user's locale. Without a catalogue for the language the texts stay English.
+void InstallTranslations(const QString& catalogue, const QString& folder) {
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(), "qtbase", "_",
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator->load(QLocale(), catalogue, "_", folder)) {
         QCoreApplication::installTranslator(translator);
     } else {
         delete translator;
@@ -45,7 +44,8 @@ void SetUpApplication() {
     QApplication::setApplicationName("scribolt");
     QGuiApplication::setDesktopFileName("scribolt");
     QApplication::setWindowIcon(QIcon(":/scribolt/scribolt.png"));
-    InstallToolkitTranslations();
+    InstallTranslations("qtbase", QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    InstallTranslations("scribolt", ":/scribolt/translations");
 }
 
 void MapLargeBlocksApart() {

@@ -2,6 +2,7 @@
 #include "app/window/TagMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include "app/window/PaneEdit.h"
@@ -24,26 +25,39 @@ constexpr TagMenuItem Runs(Command command, ShownWhen shown) {
 }
 
 constexpr TagMenuItem kItems[] = {
-    Tag("h5", "Headline 5 <h5>", Wrap, "<h5>", "</h5>", WithSelection),
-    Tag("br", "Linebreak <br>", Wrap, "", "<br>", WithoutSelection),
+    Tag("h5", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Headline 5 <h5>"), Wrap, "<h5>", "</h5>",
+        WithSelection),
+    Tag("br", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Linebreak <br>"), Wrap, "", "<br>",
+        WithoutSelection),
     Runs(Command::InsertParagraph, Always),
-    Tag("pcent", "Center", Wrap, "<center>", "</center>", WithSelection),
-    Tag("Italics", "Italics <i>", Wrap, "<i>", "</i>", WithSelection),
-    Tag("Bold", "Bold <b>", Wrap, "<b>", "</b>", WithSelection),
-    Tag("PUnder", "Underline <u>", Wrap, "<u>", "</u>", WithSelection),
-    Tag("preFootnote1", "pre Footnote", Replace, "<p><hr><p>", nullptr, WithoutSelection),
-    Tag("pSub", "Superscript", Wrap, "<sup>", "</sup>", WithSelection),
-    Tag("pem", "em-dash", Replace, "&#8212;", nullptr, Always),
-    Tag("ulist", "Unordered List <ul>", Wrap, "<ul>", "</ul>", WithSelection),
-    Tag("Pol", "Ordered List <ol>", Wrap, "<ol>", "</ol>", WithSelection),
-    Tag("PList", "List Item <li>", Wrap, "<li>", "</li>", WithSelection),
-    Tag("pHR", "Horiz. Line <hr>", Replace, "<hr>", nullptr, WithoutSelection),
+    Tag("pcent", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Center"), Wrap, "<center>", "</center>",
+        WithSelection),
+    Tag("Italics", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Italics <i>"), Wrap, "<i>", "</i>",
+        WithSelection),
+    Tag("Bold", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Bold <b>"), Wrap, "<b>", "</b>",
+        WithSelection),
+    Tag("PUnder", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Underline <u>"), Wrap, "<u>", "</u>",
+        WithSelection),
+    Tag("preFootnote1", QT_TRANSLATE_NOOP("scribolt::TagMenu", "pre Footnote"), Replace,
+        "<p><hr><p>", nullptr, WithoutSelection),
+    Tag("pSub", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Superscript"), Wrap, "<sup>", "</sup>",
+        WithSelection),
+    Tag("pem", QT_TRANSLATE_NOOP("scribolt::TagMenu", "em-dash"), Replace, "&#8212;", nullptr,
+        Always),
+    Tag("ulist", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Unordered List <ul>"), Wrap, "<ul>",
+        "</ul>", WithSelection),
+    Tag("Pol", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Ordered List <ol>"), Wrap, "<ol>", "</ol>",
+        WithSelection),
+    Tag("PList", QT_TRANSLATE_NOOP("scribolt::TagMenu", "List Item <li>"), Wrap, "<li>", "</li>",
+        WithSelection),
+    Tag("pHR", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Horiz. Line <hr>"), Replace, "<hr>", nullptr,
+        WithoutSelection),
     Runs(Command::InsertMakerLink, Always),
     // IMAGEFILE and TEXT are words for the user to replace; width and height are left to fill in.
-    Tag("PPic", "Picture Link", Replace,
+    Tag("PPic", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Picture Link"), Replace,
         "<img src=\"IMAGEFILE\" alt=\"TEXT\" width= height= border=0>", nullptr, WithoutSelection),
     // The bar follows the footer rule of "pre Footnote".
-    Tag("pBN", "Back - Next", Replace,
+    Tag("pBN", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Back - Next"), Replace,
         "<p><hr><p>"
         "<center><b><a href=\".html\">Back</a> || <a href=\".html\">Next</a></b></center>",
         nullptr, Always),
@@ -76,6 +90,10 @@ bool IsShown(ShownWhen when, const MenuState& state) {
 
 std::span<const TagMenuItem> TagMenuItems() {
     return kItems;
+}
+
+QString TagCaption(const TagMenuItem& item) {
+    return QCoreApplication::translate("scribolt::TagMenu", item.caption);
 }
 
 QMenu* MakePageMenu(QWidget* parent, const std::function<QAction*(const TagMenuItem&)>& actionOf) {

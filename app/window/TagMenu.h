@@ -33,6 +33,7 @@ enum class Command {
     Find,
     FindNext,
     Close,
+    Help,
     InsertParagraph,
     InsertMakerLink,
     Undo,
@@ -65,6 +66,9 @@ struct TagMenuItem {
 // The context menu of the result pane in menu order: 24 rows (N4 is the separator). No item
 // shows a key; "&Copy" and "&Paste" carry access letters.
 std::span<const TagMenuItem> TagMenuItems();
+
+// A tag item's caption in the user's language.
+QString TagCaption(const TagMenuItem& item);
 
 // Builds the result pane's menu, PopupMenu1, with the action `actionOf` gives for each row; a
 // separator row gets a separator named after it.

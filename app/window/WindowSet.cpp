@@ -13,16 +13,17 @@ namespace scribolt {
 namespace {
 
 QString OfferText(const RecoverySlot& slot) {
-    QString page = "a new page";
+    QString page = WindowSet::tr("a new page");
     try {
         const QString file = slot.ReadHeading().pageFile;
-        page = file.isEmpty() ? page : "the page of " + file;
+        page = file.isEmpty() ? page : WindowSet::tr("the page of %1").arg(file);
     } catch (const std::exception&) {
         // Read again, and reported, when the user recovers it.
     }
-    return "Scribolt ended on " + QLocale().toString(slot.Written(), QLocale::ShortFormat) +
-           " without saving " + page +
-           ".\nRecover it?\n\nNo discards it; Cancel keeps it for the next start.";
+    return WindowSet::tr(
+               "Scribolt ended on %1 without saving %2.\nRecover it?\n\nNo discards "
+               "it; Cancel keeps it for the next start.")
+        .arg(QLocale().toString(slot.Written(), QLocale::ShortFormat), page);
 }
 
 }  // namespace

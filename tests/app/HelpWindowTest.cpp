@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWhatsThis>
 
 #include "app/window/HelpWindow.h"
 #include "tests/app/WindowFixture.h"
@@ -87,6 +88,33 @@ TEST_F(HelpWindowTest, ItIsDestroyedWithItsWindow) {
     ASSERT_FALSE(help.isNull());
     form_.reset();
     EXPECT_TRUE(help.isNull());
+}
+
+// The window and its page pane both answer F1, and the title bar's help button (where the
+// desktop shows one) opens the help instead of pointing at a control.
+TEST_F(HelpWindowTest, F1InEitherPaneAndTheTitleBarsHelpButtonOpenIt) {
+    const auto helpShown = [this] {
+        const auto* help = form_->findChild<HelpWindow*>("help");
+        return help != nullptr && help->isVisible();
+    };
+    for (const char* pane : {"input", "output"}) {
+        SCOPED_TRACE(pane);
+        form_ = Start();
+        Show(*form_);
+        QApplication::setActiveWindow(form_.get());
+        Pane(*form_, pane)->setFocus();
+        QTest::keyClick(Pane(*form_, pane), Qt::Key_F1);
+        EXPECT_TRUE(helpShown());
+    }
+
+    form_ = Start();
+    Show(*form_);
+    EXPECT_TRUE(form_->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+    QApplication::setActiveWindow(form_.get());
+    QWhatsThis::enterWhatsThisMode();  // what the button's message from the desktop does
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(helpShown());
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
 
 // The help shows the page's references as text, not as the characters they stand for, and

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/window/ErrorMessage.h"
+
+#include <QCoreApplication>
+
+#include "convert/FileError.h"
+
+namespace scribolt {
+namespace {
+
+QString FileErrorMessage(const FileError& error) {
+    const QString path = QString::fromUtf8(error.path());
+    switch (error.kind()) {
+        case FileError::Kind::CannotOpen:
+            return QCoreApplication::translate("scribolt::ErrorMessage", "Cannot open file %1")
+                .arg(path);
+        case FileError::Kind::CannotCreate:
+            return QCoreApplication::translate("scribolt::ErrorMessage", "Cannot create file %1")
+                .arg(path);
+        case FileError::Kind::UnableToWrite:
+            break;
+    }
+    if (error.keptIn().empty()) {
+        return QCoreApplication::translate("scribolt::ErrorMessage", "Unable to write to %1")
+            .arg(path);
+    }
+    return QCoreApplication::translate("scribolt::ErrorMessage",
+                                       "Unable to write to %1; the new content is kept in %2")
+        .arg(path, QString::fromUtf8(error.keptIn()));
+}
+
+}  // namespace
+
+QString ErrorMessage(const std::exception& error) {
+    if (const auto* fileError = dynamic_cast<const FileError*>(&error)) {
+        return FileErrorMessage(*fileError);
+    }
+    return QString::fromUtf8(error.what());
+}
+
+}  // namespace scribolt
