@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from a build folder (build/ unless named) and checks it as a user's
-# machine meets it: lintian, the desktop file and metadata validators, the manual page rendered,
-# and the program run from the unpacked package alone (--version, a --convert, the window).
+# machine meets it: lintian, the binaries' hardening, the desktop file and metadata validators,
+# the manual page rendered, and the program run from the unpacked package alone (--version, a
+# --convert, the window).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-"$root/scripts/ensure-packages.sh" dpkg-dev file lintian desktop-file-utils appstream man-db
+"$root/scripts/ensure-packages.sh" dpkg-dev file lintian devscripts desktop-file-utils appstream \
+    man-db
 
 step() { printf '== %s\n' "$*" >&2; }
 
@@ -16,13 +18,25 @@ rm -f "$build"/scribolt_*.deb
 deb=$(echo "$build"/scribolt_*.deb)
 dpkg-deb --info "$deb" | sed -n 's/^ \(Depends\|Recommends\|Installed-Size\):/  &/p' >&2
 
-step "lintian"
-lintian --fail-on error,warning --display-info "$deb"
-
 scratch=$(mktemp -d)
 trap 'kill "${window:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+step "lintian"
+lintian --fail-on error,warning --display-info "$deb" | tee "$scratch/lintian"
+# Its hardening tags are only "info"; each means a binary built without cmake/Hardening.cmake.
+if grep -q ': hardening-' "$scratch/lintian"; then
+    echo "lintian finds binaries that are not hardened" >&2
+    exit 1
+fi
+
 dpkg-deb --extract "$deb" "$scratch/root"
 usr="$scratch/root/usr"
+
+# The stack protector too, which lintian leaves out. Not the control-flow marking: the linker
+# keeps it only when every object has it, and Debian 12's C start-up files (Scrt1.o, crti.o)
+# have none, though our own code carries its branch-target marks (endbr64).
+step "hardening"
+hardening-check --nocfprotection "$usr/bin/scribolt" "$usr/lib/scribolt/scribolt-window.so"
 
 step "desktop file and metadata"
 desktop-file-validate "$usr/share/applications/scribolt.desktop"
