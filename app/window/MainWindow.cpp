@@ -162,7 +162,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 // the "Browser not Found." warning); not when another program gives the focus back.
 void MainWindow::AnnounceParameter() {
     if (parameter_) {
-        dialogs_.Information(this, *parameter_ + " Open as Web Page.");
+        dialogs_.Information(this, tr("%1 Open as Web Page.").arg(*parameter_));
     }
 }
 

@@ -158,11 +158,16 @@ TEST_F(GermanDesktopTest, F1OpensTheHelpInGerman) {
     EXPECT_TRUE(text.contains("Strg+O: Datei öffnen")) << text.toStdString();
 }
 
-TEST_F(GermanDesktopTest, FileErrorsSpeakGerman) {
-    const QString path = Path("fehlt.txt");
-    auto form = Start({path});
+TEST_F(GermanDesktopTest, MessagesSpeakGerman) {
+    const QString missing = Path("fehlt.txt");
+    auto failed = Start({missing});
     EXPECT_EQ(dialogs_.Texts(Kind::Error),
-              QStringList{"Die Datei " + path + " kann nicht geöffnet werden"});
+              QStringList{"Die Datei " + missing + " kann nicht geöffnet werden"});
+
+    const QString text = WriteFile("notiz.txt", "Titel\nText.\n");
+    auto form = Start({text});
+    Show(*form);
+    EXPECT_EQ(dialogs_.Texts(Kind::Information), QStringList{text + " als Webseite geöffnet."});
 }
 
 class PlainLocaleTest : public WindowTest {};

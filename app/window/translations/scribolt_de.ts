@@ -325,11 +325,15 @@ Trotzdem ersetzen?</translation>
     </message>
     <message>
         <source>Check for Updates</source>
-        <translation>Nach Aktualisierungen sehen</translation>
+        <translation>Nach Aktualisierungen suchen</translation>
     </message>
     <message>
         <source>Help</source>
         <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>%1 Open as Web Page.</source>
+        <translation>%1 als Webseite geöffnet.</translation>
     </message>
 </context>
 <context>
