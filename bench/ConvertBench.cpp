@@ -152,6 +152,29 @@ void BM_ConvertCommand(benchmark::State& state) {
     }
 }
 
+// The same page written to standard output, and with -o asked to sync: -o without --sync
+// should cost no more than standard output, as cp does.
+void BM_ConvertToStandardOutput(benchmark::State& state) {
+    const std::string input = CorpusFile();
+    for (auto _ : state) {
+        RemoveUntimed(state, kPagePath);
+        if (RunChild({SCRIBOLT_BINARY, "--convert", input}, kPagePath).status != 0) {
+            state.SkipWithError("scribolt --convert failed");
+        }
+    }
+}
+
+void BM_ConvertCommandSynced(benchmark::State& state) {
+    const std::string input = CorpusFile();
+    for (auto _ : state) {
+        RemoveUntimed(state, kPagePath);
+        if (RunChild({SCRIBOLT_BINARY, "--convert", "--sync", input, "-o", kPagePath}).status !=
+            0) {
+            state.SkipWithError("scribolt --convert --sync failed");
+        }
+    }
+}
+
 #ifdef MD2HTML_BINARY
 // md4c reads prose as Markdown paragraphs, a fair peer: it too turns plain text into HTML.
 void BM_Md2HtmlCommand(benchmark::State& state) {
@@ -190,6 +213,8 @@ BENCHMARK(BM_EncodeToNewString)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 #ifdef SCRIBOLT_BINARY
 BENCHMARK(BM_CopyCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_ConvertCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ConvertToStandardOutput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ConvertCommandSynced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 #ifdef MD2HTML_BINARY
 BENCHMARK(BM_Md2HtmlCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 #endif
@@ -239,6 +264,13 @@ int main(int argc, char** argv) {
     if (reporter.Time("BM_CopyCommand") > 0) {
         std::printf("scribolt --convert time / cp time: %.2fx  (goal <= 4x)\n",
                     convertTime / reporter.Time("BM_CopyCommand"));
+    }
+    if (reporter.Time("BM_ConvertToStandardOutput") > 0) {
+        const double standardOutput = reporter.Time("BM_ConvertToStandardOutput");
+        std::printf("scribolt --convert -o time / to standard output: %.2fx  (goal <= 1.2x)\n",
+                    convertTime / standardOutput);
+        std::printf("scribolt --convert --sync -o time / to standard output: %.2fx\n",
+                    reporter.Time("BM_ConvertCommandSynced") / standardOutput);
     }
     if (reporter.Time("BM_Md2HtmlCommand") > 0) {
         std::printf("scribolt --convert time / md4c md2html time: %.2fx\n",

@@ -124,7 +124,7 @@ std::variant<std::vector<Conversion>, std::string> PlanBatch(
 }
 
 bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding,
-              const BatchHooks& hooks) {
+              bool syncPages, const BatchHooks& hooks) {
     struct Job {
         const Conversion* conversion;
         std::uintmax_t size;
@@ -137,9 +137,8 @@ bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncodin
             inputs.insert(*identity);
         }
     }
-    // Many small pages: syncing each to the disk would cost more than the batch itself.
     SaveOptions save;
-    save.durable = false;
+    save.durable = syncPages;
     save.keepIntact = &inputs;
     save.beforeReplacing = hooks.beforeReplacing;
     std::stable_sort(jobs.begin(), jobs.end(),

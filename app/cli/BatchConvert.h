@@ -34,9 +34,9 @@ struct BatchHooks {
 // Runs the conversions, at most `workers` at once and the largest input first, so that a large
 // file does not start last. Fewer workers run when no more threads can be made. Each failure is
 // reported on standard error and the others go on; progress is shown in place while standard
-// error is a terminal. A page never replaces an input, however named. Pages are not synced to
-// the disk one by one. True when all succeeded.
+// error is a terminal. A page never replaces an input, however named. Each page is synced to
+// the disk before it takes its name only when `syncPages` asks it. True when all succeeded.
 bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding,
-              const BatchHooks& hooks = {});
+              bool syncPages, const BatchHooks& hooks = {});
 
 }  // namespace scribolt

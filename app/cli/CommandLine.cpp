@@ -29,7 +29,8 @@ constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsageLine =
     "Usage: scribolt [FILE]\n"
-    "       scribolt --convert [INPUT...] [-o OUTPUT | -d FOLDER] [-j N] [--encoding ENCODING]\n";
+    "       scribolt --convert [INPUT...] [-o OUTPUT | -d FOLDER] [-j N] [--encoding ENCODING]\n"
+    "                          [--sync]\n";
 
 constexpr std::string_view kHelp =
     "\n"
@@ -50,6 +51,8 @@ constexpr std::string_view kHelp =
     "                        starts with a byte-order mark, Windows-1252 otherwise; the\n"
     "                        default), utf-8 (bytes that are not UTF-8 stay Windows-1252\n"
     "                        characters) or windows-1252\n"
+    "  --sync                sync each page to the disk before it takes its name, so that it\n"
+    "                        survives a power loss; slower, and not done unless asked\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "  --                    end of options: the arguments after it are file names\n"
@@ -71,6 +74,7 @@ struct Options {
     std::optional<std::string> folder;
     std::optional<unsigned> jobs;
     ReadEncoding encoding = ReadEncoding::Automatic;
+    bool sync = false;
     std::string firstHeadlessOption;  // for saying that it needs --convert
     std::string error;                // the first wrong argument, said for the user
 };
@@ -213,6 +217,11 @@ Options ParseArguments(const std::vector<std::string_view>& args) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "--sync") {
+            options.sync = true;
+            if (options.firstHeadlessOption.empty()) {
+                options.firstHeadlessOption = arg;
+            }
         } else if (!TakeValueOption(args, i, options) && !TakeToolkitOption(args, i, options)) {
             options.error = "unknown option " + std::string(arg);
         }
@@ -250,7 +259,7 @@ std::optional<FileIdentity> InputFileIdentity(const std::string& input) {
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
-int ConvertOne(const Conversion& conversion, ReadEncoding encoding) {
+int ConvertOne(const Conversion& conversion, ReadEncoding encoding, bool sync) {
     std::set<FileIdentity> input;
     if (const std::optional<FileIdentity> identity = InputFileIdentity(conversion.input)) {
         if (conversion.output && IdentityOf(*conversion.output) == identity) {
@@ -260,6 +269,7 @@ int ConvertOne(const Conversion& conversion, ReadEncoding encoding) {
         input.insert(*identity);
     }
     SaveOptions save;
+    save.durable = sync;
     save.keepIntact = &input;
     try {
         Convert(conversion, encoding, save);
@@ -307,7 +317,7 @@ int RunConvert(const Options& options) {
     RemoveTemporaryFilesOnSignals();
     if (options.files.size() <= 1 && !options.folder) {
         const std::string input = options.files.empty() ? "-" : options.files.front();
-        return ConvertOne({input, options.output}, options.encoding);
+        return ConvertOne({input, options.output}, options.encoding, options.sync);
     }
     auto plan = PlanBatch(options.files.empty() ? std::vector<std::string>{"-"} : options.files,
                           options.folder);
@@ -320,7 +330,7 @@ int RunConvert(const Options& options) {
         std::filesystem::create_directories(*options.folder, ignored);
     }
     return RunBatch(std::get<std::vector<Conversion>>(std::move(plan)),
-                    options.jobs.value_or(DefaultJobs()), options.encoding)
+                    options.jobs.value_or(DefaultJobs()), options.encoding, options.sync)
                ? 0
                : kFailure;
 }

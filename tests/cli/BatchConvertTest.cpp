@@ -326,8 +326,8 @@ TEST(BatchRun, LinkToAnInputPlantedMeanwhileIsNotFollowed) {
     };
     const auto plan = PlanBatch({big, small}, folder.path());
     ASSERT_TRUE(std::holds_alternative<std::vector<Conversion>>(plan));
-    EXPECT_FALSE(
-        RunBatch(std::get<std::vector<Conversion>>(plan), 1, ReadEncoding::Automatic, hooks));
+    EXPECT_FALSE(RunBatch(std::get<std::vector<Conversion>>(plan), 1, ReadEncoding::Automatic,
+                          false, hooks));
     EXPECT_EQ(folder.Read("s.txt"), "Small.\n");
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("s.htm")));
     EXPECT_NE(folder.Read("big.htm").find("Big"), std::string::npos);
@@ -357,8 +357,8 @@ TEST_P(ThreadsThatCannotBeMade, LeaveTheBatchToTheWorkersMade) {
     };
     const auto plan = PlanBatch(inputs, folder.Path("site"));
     std::filesystem::create_directory(folder.Path("site"));
-    EXPECT_TRUE(
-        RunBatch(std::get<std::vector<Conversion>>(plan), 8, ReadEncoding::Automatic, hooks));
+    EXPECT_TRUE(RunBatch(std::get<std::vector<Conversion>>(plan), 8, ReadEncoding::Automatic, false,
+                         hooks));
     EXPECT_EQ(made, GetParam());
     std::vector<std::string> pages;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path("site"))) {

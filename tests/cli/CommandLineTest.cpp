@@ -177,5 +177,56 @@ INSTANTIATE_TEST_SUITE_P(
                                          "earlier lines\n"}),
     testing::RowName());
 
+// A page reaches the disk before it takes its name only when --sync asks it, as cp and sed -i
+// never sync: a script converting files one by one pays for no sync it did not ask for.
+// strace counts the syncs; --sync without --convert is a wrong argument.
+TEST(CommandLine, SyncsPagesOnlyWhenAsked) {
+    struct Row {
+        const char* name;
+        Arguments options;
+        const char* page;
+        int leastSyncs;  // 0: none at all
+    };
+    const Row rows[] = {
+        {"one page", {"-o", "%/page.htm"}, "page.htm", 0},
+        {"one page, synced", {"--sync", "-o", "%/page.htm"}, "page.htm", 2},
+        {"a folder of pages", {"-d", "%/site"}, "site/prose.htm", 0},
+        {"a folder of pages, synced", {"-d", "%/site", "--sync"}, "site/prose.htm", 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string log = folder.Path("syncs");
+        Arguments args = {"/usr/bin/strace",
+                          "-f",
+                          "-qq",
+                          "-o",
+                          log,
+                          "-e",
+                          "trace=fsync,fdatasync,syncfs,sync_file_range,sync",
+                          SCRIBOLT_BINARY,
+                          "--convert",
+                          kGolden + "/prose.txt"};
+        for (const std::string& option : row.options) {
+            args.push_back(option.starts_with('%') ? folder.path() + option.substr(1) : option);
+        }
+        const ProcessResult result = RunProcess(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(folder.Read(row.page), TempFolder::ReadFile(kGolden + "/prose.htm"));
+        const std::string calls = folder.Read("syncs");
+        const auto syncs = std::count(calls.begin(), calls.end(), '\n');  // a line a call
+        if (row.leastSyncs == 0) {
+            EXPECT_EQ(syncs, 0) << calls;
+        } else {
+            EXPECT_GE(syncs, row.leastSyncs) << "the page and its folder\n" << calls;
+        }
+    }
+
+    const ProcessResult withoutConvert = RunProcess({SCRIBOLT_BINARY, "--sync", "notes.txt"});
+    EXPECT_EQ(withoutConvert.status, 2);
+    EXPECT_EQ(withoutConvert.err.rfind("scribolt: option --sync needs --convert\n", 0), 0u)
+        << withoutConvert.err;
+}
+
 }  // namespace
 }  // namespace scribolt
