@@ -66,19 +66,6 @@ void TColorMemo::DocumentSwapped() {
 
 TColorMemo::~TColorMemo() = default;
 
-// Qt's box of a block walks all its rows, and its bottom is its last row's: a line of megabytes
-// has 100,000 rows, and a paint asks for the pitch of every block on screen.
-qreal TColorMemo::BlockPitch(const QTextBlock& Block) const {
-    constexpr int kManyRows = 64;
-    const QTextLayout* layout = Block.layout();
-    if (layout == nullptr || layout->lineCount() < kManyRows || !Block.isVisible()) {
-        return blockBoundingRect(Block).height();
-    }
-    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-    const qreal margin = Block.next().isValid() ? 0 : document()->documentMargin();
-    return last.y() + last.height() + margin;
-}
-
 MemoLook TColorMemo::Look() const {
     const QPalette& colours = palette();
     return {.Showing = isEnabled() && isVisible() && parentWidget() != nullptr,

@@ -64,14 +64,6 @@ public:
     const KeyPainter& Painter() const { return painter_; }
     QtEditView& View() { return view_; }
 
-    // The layout geometry QtEditView reads to paint, which QPlainTextEdit keeps protected.
-    // The first block on screen, even if only partly.
-    QTextBlock TopBlock() const { return firstVisibleBlock(); }
-    // Where TopBlock's layout starts, in viewport coordinates.
-    QPointF TopBlockOrigin() const { return contentOffset(); }
-    // A laid-out block's height on screen, its pitch.
-    qreal BlockPitch(const QTextBlock& Block) const;
-
 protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

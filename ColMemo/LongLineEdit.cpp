@@ -54,6 +54,19 @@ QString ClipboardText(QString text) {
 
 }  // namespace
 
+// Qt's box of a block walks all its rows, and its bottom is its last row's: a line of megabytes
+// has 100,000 rows, and a paint asks for the pitch of every block on screen.
+qreal LongLineEdit::BlockPitch(const QTextBlock& block) const {
+    constexpr int kManyRows = 64;
+    const QTextLayout* layout = block.layout();
+    if (layout == nullptr || layout->lineCount() < kManyRows || !block.isVisible()) {
+        return blockBoundingRect(block).height();
+    }
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const qreal margin = block.next().isValid() ? 0 : document()->documentMargin();
+    return last.y() + last.height() + margin;
+}
+
 LongLineEdit::LongLineEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
 namespace {

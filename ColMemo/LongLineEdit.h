@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 namespace colmemo {
 
@@ -13,6 +14,14 @@ class LongLineEdit : public QPlainTextEdit {
 
 public:
     explicit LongLineEdit(QWidget* parent = nullptr);
+
+    // The layout geometry a view of the pane reads to paint, which QPlainTextEdit keeps
+    // protected. The first block on screen, even if only partly.
+    QTextBlock TopBlock() const { return firstVisibleBlock(); }
+    // Where TopBlock's layout starts, in viewport coordinates.
+    QPointF TopBlockOrigin() const { return contentOffset(); }
+    // A laid-out block's height on screen, its pitch.
+    qreal BlockPitch(const QTextBlock& block) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

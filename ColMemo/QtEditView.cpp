@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ColMemo/ColMemo.h"
+#include "ColMemo/LongLineEdit.h"
 #include "convert/Cp1252.h"
 
 namespace colmemo {

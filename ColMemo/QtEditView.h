@@ -16,14 +16,14 @@
 
 namespace colmemo {
 
-class TColorMemo;
+class LongLineEdit;
 
 // The row of a laid-out block's layout that holds the index within the block's text.
 int RowOfIndex(const QTextLayout& Layout, int Index);
 
 class QtEditView final : public EditView {
 public:
-    explicit QtEditView(TColorMemo& Memo) : memo_(Memo) {}
+    explicit QtEditView(LongLineEdit& memo) : memo_(memo) {}
 
     // Takes the geometry of the blocks on screen; call after Qt painted and before positions
     // are asked for.
@@ -95,7 +95,7 @@ private:
     std::int32_t OnScreenLineIndex(std::int32_t Line) const;
     std::int32_t OffScreenLineIndex(std::int32_t Line) const;
 
-    TColorMemo& memo_;
+    LongLineEdit& memo_;
     // The blocks on screen, their first positions and first rows: most queries of a paint fall
     // on them.
     std::vector<QTextBlock> blocks_;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ColMemo/ColMemo.h"
 #include "convert/Cp1252.h"
 
 namespace colmemo {
@@ -75,8 +74,8 @@ QColor ReadableOn(const QColor& Text, const QColor& Background) {
     return lighter;
 }
 
-QtKeyCanvas::QtKeyCanvas(QPainter& Painter, const TColorMemo& Memo, const QtEditView& View)
-    : painter_(Painter), memo_(Memo), view_(View) {
+QtKeyCanvas::QtKeyCanvas(QPainter& painter, const QWidget& memo, const QtEditView& view)
+    : painter_(painter), memo_(memo), view_(view) {
     ResetFont();
 }
 

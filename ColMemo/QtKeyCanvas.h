@@ -10,14 +10,13 @@
 #include <QPainter>
 #include <QPalette>
 #include <QString>
+#include <QWidget>
 #include <string_view>
 
 #include "ColMemo/QtEditView.h"
 #include "ColMemo/core/KeyCanvas.h"
 
 namespace colmemo {
-
-class TColorMemo;
 
 // A TColor as a QColor; system colours (top bit set) come from the palette.
 QColor ToQColor(TColor Color, const QPalette& Palette);
@@ -32,7 +31,8 @@ QColor ReadableOn(const QColor& Text, const QColor& Background);
 
 class QtKeyCanvas final : public KeyCanvas {
 public:
-    QtKeyCanvas(QPainter& Painter, const TColorMemo& Memo, const QtEditView& View);
+    // `memo` gives the font and the palette.
+    QtKeyCanvas(QPainter& painter, const QWidget& memo, const QtEditView& view);
 
     void ResetFont() override;
     std::int32_t LineHeight() const override { return lineHeight_; }
@@ -54,7 +54,7 @@ private:
     QFont Font() const;
 
     QPainter& painter_;
-    const TColorMemo& memo_;
+    const QWidget& memo_;
     const QtEditView& view_;
     std::int32_t lineHeight_ = 0;
     qreal ascent_ = 0;  // from a row's top to its baseline

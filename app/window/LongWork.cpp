@@ -22,8 +22,6 @@ namespace scribolt {
 
 namespace {
 
-constexpr qint64 kLargeBytes = 1 << 20;
-
 // Puts a small job's text into a pane at once; a long line goes in as blocks joined by soft
 // breaks, before the pane can lay it out whole.
 void PutText(QPlainTextEdit& pane, const QString& text, bool modified) {
@@ -99,17 +97,13 @@ bool LongWork::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-bool LongWork::IsLarge(qint64 bytes) {
-    return bytes > kLargeBytes;
-}
-
 qint64 LongWork::FileSize(const QString& path) {
     const QFileInfo info(path);
     return info.isFile() ? info.size() : 0;
 }
 
 void LongWork::Run(PaneJob::Task task, qint64 bytes, ApplyOutcome apply) {
-    if (IsLarge(bytes)) {
+    if (IsLongWork(bytes)) {
         Start(std::move(task), std::move(apply));
     } else {
         RunInPlace(std::move(task), apply);
@@ -143,7 +137,7 @@ void LongWork::RunInPlace(PaneJob::Task task, const ApplyOutcome& apply) {
 
 void LongWork::RunOnText(const QPlainTextEdit& pane, const TextTask& makeTask, ApplyOutcome apply) {
     const qint64 bytes = pane.document()->characterCount();
-    if (!IsLarge(bytes)) {
+    if (!IsLongWork(bytes)) {
         DocumentTextCopy text;
         text.Follow(pane.document());
         text.TakeAll();

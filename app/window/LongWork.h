@@ -45,8 +45,6 @@ public:
 
     // The size of a file for Run: 0 for what is no regular file, which the job then reports.
     static qint64 FileSize(const QString& path);
-    // Whether a job on this many bytes of text is long work, run while the window answers.
-    static bool IsLarge(qint64 bytes);
 
     bool Busy() const { return busy_; }
     // Runs `task`, which works on `bytes` of text or file: in place when they are few, else as

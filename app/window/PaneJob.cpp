@@ -176,4 +176,9 @@ void PaneJob::Run() {
     }
 }
 
+bool IsLongWork(qint64 size) {
+    constexpr qint64 kLongWorkSize = 1 << 20;
+    return size > kLongWorkSize;
+}
+
 }  // namespace scribolt

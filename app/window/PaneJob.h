@@ -18,6 +18,10 @@ class QThread;
 
 namespace scribolt {
 
+// Whether a job on a text or file of this size (bytes or characters) is long work: run in a
+// worker while the window answers, its text filled into the pane in slices.
+bool IsLongWork(qint64 size);
+
 class PaneJob : public QObject {
     Q_OBJECT
 

@@ -9,7 +9,6 @@
 #include <QStandardPaths>
 
 #include "app/window/Paths.h"
-#include "app/window/RecoveryFile.h"
 
 namespace scribolt {
 
@@ -30,6 +29,14 @@ bool IsInstalledProgramFolder(const QString& folder) {
 }
 
 }  // namespace
+
+QString DefaultRecoveryFolder() {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state.startsWith(u'/')) {
+        state = QDir::homePath() + "/.local/state";
+    }
+    return state + "/scribolt/";
+}
 
 Places ChoosePlaces(const QString& programPath) {
     Places places;

@@ -16,6 +16,10 @@ struct Places {
     QString recoveryFolder;
 };
 
+// "$XDG_STATE_HOME/scribolt/", or "~/.local/state/scribolt/" when the variable is unset or not
+// an absolute path.
+QString DefaultRecoveryFolder();
+
 // True for a folder the user owns and may write, and that neither its group nor others may write:
 // no one else can plant or replace a file in it.
 bool IsPrivateFolder(const QString& folder);

@@ -173,14 +173,6 @@ void RemoveLoneLocks(const QString& folder) {
 
 }  // namespace
 
-QString DefaultRecoveryFolder() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!state.startsWith(u'/')) {
-        state = QDir::homePath() + "/.local/state";
-    }
-    return state + "/scribolt/";
-}
-
 bool MakeRecoveryFolder(const QString& folder) {
     QDir().mkpath(FolderOf(QDir::cleanPath(folder)));
     ::mkdir(LocalPath(folder).c_str(), 0700);

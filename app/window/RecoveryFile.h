@@ -28,10 +28,6 @@ struct RecoveredPage {
     TextFormat format;  // how the page is written when saved
 };
 
-// "$XDG_STATE_HOME/scribolt/", or "~/.local/state/scribolt/" when the variable is unset or not
-// an absolute path.
-QString DefaultRecoveryFolder();
-
 // Makes the folder (mode 0700) when missing. False when it is missing and cannot be made, or is
 // not private to the user: copies of unsaved pages are kept nowhere else may read them.
 bool MakeRecoveryFolder(const QString& folder);

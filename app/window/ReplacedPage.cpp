@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
-#include "app/window/LongWork.h"
+#include "app/window/PaneJob.h"
 
 namespace scribolt {
 
@@ -32,7 +32,7 @@ void ReplacedPage::Keep(PaneDocument page) {
     }
     kept_ = Kept{std::move(page), identityOfShown_(), edited, false, {}};
     QTextDocument& document = *kept_->page.document;
-    kept_->large = LongWork::IsLarge(document.characterCount());
+    kept_->large = IsLongWork(document.characterCount());
     if (kept_->large) {
         const QTextCursor& caret = kept_->page.caret;
         kept_->taken = {
