@@ -18,7 +18,7 @@ namespace {
 // scanned text), keeping positions one to one. SUB is the control made for this.
 constexpr char kPlaceholder = '\x1A';
 
-char SystemByte(char16_t unit) {
+char Windows1252Byte(char16_t unit) {
     const int byte = unit == 0 ? -1 : scribolt::UnicodeToCp1252(unit);
     return byte < 0 ? kPlaceholder : static_cast<char>(byte);
 }
@@ -29,7 +29,7 @@ int TextLengthOf(const QTextBlock& Block) {
 
 // At most Count characters of a block's text from Index: a paint reads the rows shown, and a
 // block's whole text would be a copy of megabytes for a long line.
-QString TextOf(const QTextBlock& Block, int Index, int Count) {
+QString TextInBlock(const QTextBlock& Block, int Index, int Count) {
     const int from = std::min(Index, TextLengthOf(Block));
     const int to = from + std::min(Count, TextLengthOf(Block) - from);
     if (to <= from) {
@@ -360,9 +360,9 @@ void QtEditView::CopyText(std::int32_t Pos, std::int32_t Count, char* Out) const
     int index = place.Index;
     char* const end = Out + Count;
     while (Out < end && block.isValid()) {
-        const QString text = TextOf(block, index, static_cast<int>(end - Out));
+        const QString text = TextInBlock(block, index, static_cast<int>(end - Out));
         for (const QChar character : text) {
-            *Out++ = SystemByte(character.unicode());
+            *Out++ = Windows1252Byte(character.unicode());
         }
         index += static_cast<int>(text.size());
         const int length = TextLengthOf(block);

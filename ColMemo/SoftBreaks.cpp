@@ -250,7 +250,7 @@ bool MayHoldSoftBreaks(const QTextDocument& document) {
     return document.property(kHoldsSoftBreaks).toBool();
 }
 
-QString TextOf(const QTextDocument& document) {
+QString TextWithoutSoftBreaks(const QTextDocument& document) {
     QString raw = document.toRawText();
     const std::vector<int> breaks = SoftBreaksIn(document, 0, int(raw.size()));
     return WithoutBreaks(std::move(raw), 0, breaks);

@@ -32,7 +32,7 @@ bool ContinuesLine(const QTextBlock& block);
 bool MayHoldSoftBreaks(const QTextDocument& document);
 
 // The document's raw text (QTextDocument::toRawText) without its soft breaks.
-QString TextOf(const QTextDocument& document);
+QString TextWithoutSoftBreaks(const QTextDocument& document);
 
 // The selection's text (QTextCursor::selectedText) without soft breaks.
 QString SelectedTextOf(const QTextCursor& cursor);

@@ -33,7 +33,7 @@ const std::string& Corpus() {
     return corpus;
 }
 
-const std::string& SystemCorpus() {
+const std::string& Windows1252Corpus() {
     static const std::string text = scribolt::DecodeTextFile(Corpus());
     return text;
 }
@@ -50,7 +50,7 @@ std::string CorpusFile() {
 constexpr const char* kPagePath = "/tmp/scribolt-bench-page.htm";
 
 void BM_Memcpy(benchmark::State& state) {
-    const std::string& source = SystemCorpus();
+    const std::string& source = Windows1252Corpus();
     std::string target(source.size(), '\0');
     for (auto _ : state) {
         std::memcpy(target.data(), source.data(), source.size());
@@ -85,7 +85,7 @@ private:
 };
 
 void EncodeIntoBuffer(benchmark::State& state) {
-    const std::string& source = SystemCorpus();
+    const std::string& source = Windows1252Corpus();
     static BufferSink sink(source.size() * 2);
     for (auto _ : state) {
         sink.Rewind();
@@ -114,7 +114,7 @@ void BM_EncodeBytes(benchmark::State& state) {
 
 // The string form, which makes a new string each time: its page faults are part of the cost.
 void BM_EncodeToNewString(benchmark::State& state) {
-    const std::string& source = SystemCorpus();
+    const std::string& source = Windows1252Corpus();
     for (auto _ : state) {
         std::string body = scribolt::EncodeText(source);
         benchmark::DoNotOptimize(body.data());

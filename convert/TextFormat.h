@@ -22,7 +22,7 @@ struct TextFormat {
 };
 
 // The bytes of text a page is built from and generated pages are written in.
-inline constexpr TextFormat kSystemFormat{};
+inline constexpr TextFormat kWindows1252Format{};
 
 std::size_t CountLineFeeds(std::string_view text);
 

@@ -197,7 +197,7 @@ QByteArrayList DocumentTextCopy::Pieces() const {
     return texts;
 }
 
-QString DocumentTextCopy::TextOf(const QByteArrayList& pieces) {
+QString DocumentTextCopy::JoinPieces(const QByteArrayList& pieces) {
     qsizetype bytes = 0;
     for (const QByteArray& piece : pieces) {
         bytes += piece.size();

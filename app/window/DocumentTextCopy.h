@@ -12,10 +12,10 @@ class QTextDocument;
 
 namespace scribolt {
 
-// A copy of one document's text (colmemo::TextOf: the raw text without the soft breaks of long
-// lines) that is taken a little at a time between events and kept exact through the document's
-// changes, so that a copy of a page of 50 MB never stalls the window: taking it all at once
-// walks the whole document in one go (most of a second). The copy is a row of pieces of whole
+// A copy of one document's text (colmemo::TextWithoutSoftBreaks: the raw text without the soft
+// breaks of long lines) that is taken a little at a time between events and kept exact through the
+// document's changes, so that a copy of a page of 50 MB never stalls the window: taking it all at
+// once walks the whole document in one go (most of a second). The copy is a row of pieces of whole
 // blocks; a change makes the pieces it touches stale, and only those are taken again. The
 // pieces hold UTF-8, half the memory of the document's own text for most pages, with "\n"
 // between blocks; a U+2028 inside a block (Shift+Enter) stays as it is.
@@ -42,7 +42,7 @@ public:
     // The copy's pieces in order, when complete; they are shared, not copied.
     QByteArrayList Pieces() const;
     // The text that `pieces` hold, as a pane takes it.
-    static QString TextOf(const QByteArrayList& pieces);
+    static QString JoinPieces(const QByteArrayList& pieces);
     // Lets go of the text taken; the next taking starts afresh.
     void Clear();
 

@@ -46,7 +46,7 @@ QRect SelectionOnScreen(const QPlainTextEdit& pane) {
 }  // namespace
 
 FindReplace::FindReplace(QPlainTextEdit& pane, Dialogs& dialogs, QWidget* window)
-    : pane_(pane), dialogs_(dialogs), dialog_(new TReplaceDialog(window)) {}
+    : pane_(pane), dialogs_(dialogs), dialog_(new ReplaceDialog(window)) {}
 
 void FindReplace::Open() {
     dialog_->SetFindText(SelectedText(pane_));

@@ -9,7 +9,7 @@ class QWidget;
 namespace scribolt {
 
 class Dialogs;
-class TReplaceDialog;
+class ReplaceDialog;
 
 // Find and replace in the result pane: the modeless dialog Repl1, the replacement presets and the
 // search steps. Searches run forward from the selection, case-sensitively, without wrapping; a
@@ -20,7 +20,7 @@ public:
     // The dialog is made at once, as a child of `window`.
     FindReplace(QPlainTextEdit& pane, Dialogs& dialogs, QWidget* window);
 
-    TReplaceDialog& Dialog() const { return *dialog_; }
+    ReplaceDialog& Dialog() const { return *dialog_; }
 
     // The menu's Find: the selection becomes the find text (a preset may set the replacement
     // text), and the dialog shows or comes to the front.
@@ -36,7 +36,7 @@ private:
 
     QPlainTextEdit& pane_;
     Dialogs& dialogs_;
-    TReplaceDialog* dialog_;
+    ReplaceDialog* dialog_;
 };
 
 }  // namespace scribolt

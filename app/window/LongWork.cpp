@@ -136,8 +136,7 @@ void LongWork::RunInPlace(PaneJob::Task task, const ApplyOutcome& apply) {
 }
 
 void LongWork::RunOnText(const QPlainTextEdit& pane, const TextTask& makeTask, ApplyOutcome apply) {
-    const qint64 bytes = pane.document()->characterCount();
-    if (!IsLongWork(bytes)) {
+    if (!IsLongWork(pane.document()->characterCount())) {
         DocumentTextCopy text;
         text.Follow(pane.document());
         text.TakeAll();

@@ -361,7 +361,7 @@ void MainWindow::MakePage() {
     if (!MayReplacePage()) {
         return;
     }
-    longWork_->RunOnText(*sourcePane_, &PaneJob::Convert,
+    longWork_->RunOnText(*sourcePane_, &PaneJob::MakePage,
                          [this](PaneJob::Outcome&) { Guard([this] { PageMade(); }); });
 }
 
@@ -432,7 +432,7 @@ void MainWindow::CopyResult() {
     auto text = std::make_shared<QString>();
     const auto join = [text](QByteArrayList pieces) -> PaneJob::Task {
         return [text, pieces = std::move(pieces)](PaneJob&) mutable {
-            *text = DocumentTextCopy::TextOf(std::exchange(pieces, {}));
+            *text = DocumentTextCopy::JoinPieces(std::exchange(pieces, {}));
             text->replace(QChar::LineSeparator, u'\n');
             return PaneJob::Outcome{};
         };
@@ -451,7 +451,7 @@ void MainWindow::PreviewPage() {
     auto bytes = std::make_shared<std::string>();
     const auto encode = [bytes, format = pageFormat_](QByteArrayList pieces) -> PaneJob::Task {
         return [bytes, format, pieces = std::move(pieces)](PaneJob&) mutable {
-            *bytes = FileBytesOf(DocumentTextCopy::TextOf(std::exchange(pieces, {})), format);
+            *bytes = FileBytesOf(DocumentTextCopy::JoinPieces(std::exchange(pieces, {})), format);
             return PaneJob::Outcome{};
         };
     };
@@ -583,7 +583,7 @@ void MainWindow::PageLoaded(const QString& path, const TextFormat& format) {
 void MainWindow::PageMade() {
     replacedPage_->Settled();
     sourcePane_->document()->setModified(false);  // the typed text reached a page
-    pageFormat_ = kSystemFormat;
+    pageFormat_ = kWindows1252Format;
     EnableResultCommands();
 }
 
@@ -619,7 +619,7 @@ void MainWindow::UndoLargePageReplacement() {
     // Joined in the worker.
     auto task = [pieces = back.pieces, modified = back.modified](PaneJob&) {
         PaneJob::Outcome outcome;
-        outcome.output = DocumentTextCopy::TextOf(pieces);
+        outcome.output = DocumentTextCopy::JoinPieces(pieces);
         outcome.outputModified = modified;
         return outcome;
     };

@@ -289,10 +289,10 @@ void MainWindow::ConnectHandlers() {
     connect(menuKey, &QShortcut::activated, this,
             [this] { ShowPageMenu(pagePane_->cursorRect().bottomLeft()); });
 
-    const TReplaceDialog& findDialog = findReplace_->Dialog();
-    connect(&findDialog, &TReplaceDialog::Find, this,
+    const ReplaceDialog& findDialog = findReplace_->Dialog();
+    connect(&findDialog, &ReplaceDialog::Find, this,
             [this] { Guard([this] { findReplace_->FindNext(); }); });
-    connect(&findDialog, &TReplaceDialog::Replace, this, [this](bool replaceAll) {
+    connect(&findDialog, &ReplaceDialog::Replace, this, [this](bool replaceAll) {
         Guard([this, replaceAll] { findReplace_->Replace(replaceAll); });
     });
 }

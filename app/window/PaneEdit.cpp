@@ -31,7 +31,7 @@ private:
 
 // The whole text; an offset in it is a position in the pane less the soft breaks before it.
 QString DocumentText(const QPlainTextEdit& pane) {
-    return colmemo::TextOf(*pane.document());
+    return colmemo::TextWithoutSoftBreaks(*pane.document());
 }
 
 int TextOffset(const QPlainTextEdit& pane, int position) {

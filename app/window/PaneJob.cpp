@@ -101,13 +101,13 @@ PaneJob::Task PaneJob::Load(const QString& path, bool page) {
     };
 }
 
-PaneJob::Task PaneJob::Convert(QByteArrayList sourcePieces) {
+PaneJob::Task PaneJob::MakePage(QByteArrayList sourcePieces) {
     return [sourcePieces = std::move(sourcePieces)](PaneJob& job) mutable {
         Steps steps(job);
         Outcome outcome;
         // The pieces are let go of once they are text.
-        QString source = DocumentTextCopy::TextOf(std::exchange(sourcePieces, {}));
-        scribolt::Convert(job, steps, std::move(source), outcome, true);
+        QString source = DocumentTextCopy::JoinPieces(std::exchange(sourcePieces, {}));
+        Convert(job, steps, std::move(source), outcome, true);
         return outcome;
     };
 }
@@ -118,7 +118,7 @@ PaneJob::Task PaneJob::LoadAndConvert(const QString& path) {
         steps.Next(kWorkerShare / 2);
         PaneFile file = ReadFile(steps, path);
         Outcome outcome;
-        scribolt::Convert(job, steps, std::move(file.text), outcome, false);
+        Convert(job, steps, std::move(file.text), outcome, false);
         return outcome;
     };
 }

@@ -45,7 +45,7 @@ public:
     // Loads a text file into the source pane or a page into the result pane.
     static Task Load(const QString& path, bool page);
     // Makes the page of the source pane's text, given as the pieces of a DocumentTextCopy.
-    static Task Convert(QByteArrayList sourcePieces);
+    static Task MakePage(QByteArrayList sourcePieces);
     // Loads a text file and makes its page, as starting with a text file does.
     static Task LoadAndConvert(const QString& path);
 

@@ -30,7 +30,7 @@ std::u16string_view View(const QString& text) {
 // separated by U+2029; Shift+Enter puts a U+2028 inside a line. Both are line breaks. The soft
 // breaks of a long line are no part of the text.
 QString RawText(const QPlainTextEdit& pane) {
-    return colmemo::TextOf(*pane.document());
+    return colmemo::TextWithoutSoftBreaks(*pane.document());
 }
 
 // A file opened for reading without waiting: a named pipe must not block the window.
@@ -69,7 +69,7 @@ std::string PaneWindows1252Text(const QPlainTextEdit& pane) {
 }
 
 std::string Windows1252TextOf(const QString& rawText) {
-    return EncodeUtf16(View(rawText), kSystemFormat);
+    return EncodeUtf16(View(rawText), kWindows1252Format);
 }
 
 QString PaneTextOf(std::string_view windows1252Text) {

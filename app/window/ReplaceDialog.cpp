@@ -28,7 +28,7 @@ QLineEdit* AddTextRow(QGridLayout& grid, const char* name, const QString& captio
 
 }  // namespace
 
-TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
+ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("Repl1");
     setWindowTitle(tr("Replace"));
     setModal(false);
@@ -54,35 +54,35 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
     columns->addLayout(fields, 1);
     columns->addLayout(buttons);
 
-    connect(findNext, &QPushButton::clicked, this, &TReplaceDialog::Find);
+    connect(findNext, &QPushButton::clicked, this, &ReplaceDialog::Find);
     connect(replace, &QPushButton::clicked, this, [this] { emit Replace(false); });
     connect(replaceAll, &QPushButton::clicked, this, [this] { emit Replace(true); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QPushButton* TReplaceDialog::AddButton(const char* name, const QString& caption) {
+QPushButton* ReplaceDialog::AddButton(const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
     return button;
 }
 
-QString TReplaceDialog::FindText() const {
+QString ReplaceDialog::FindText() const {
     return findText_->text();
 }
 
-void TReplaceDialog::SetFindText(const QString& text) {
+void ReplaceDialog::SetFindText(const QString& text) {
     findText_->setText(text);
 }
 
-QString TReplaceDialog::ReplaceText() const {
+QString ReplaceDialog::ReplaceText() const {
     return replaceText_->text();
 }
 
-void TReplaceDialog::SetReplaceText(const QString& text) {
+void ReplaceDialog::SetReplaceText(const QString& text) {
     replaceText_->setText(text);
 }
 
-void TReplaceDialog::ShowModeless() {
+void ReplaceDialog::ShowModeless() {
     show();
     raise();
     activateWindow();

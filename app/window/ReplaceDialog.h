@@ -12,11 +12,11 @@ namespace scribolt {
 // it offers no case, whole-word or direction controls. Its texts hold at most 255 characters and
 // keep their values while it lives, also while it is closed. It edits nothing itself: its buttons
 // only signal, and the window acts on its result pane.
-class TReplaceDialog : public QDialog {
+class ReplaceDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TReplaceDialog(QWidget* parent);
+    explicit ReplaceDialog(QWidget* parent);
 
     QString FindText() const;
     void SetFindText(const QString& text);  // cut at 255 characters

@@ -96,7 +96,7 @@ const Edit kEdits[] = {
 class DocumentTextCopyTest : public ::testing::TestWithParam<Edit> {};
 
 QString Joined(const DocumentTextCopy& copy) {
-    return DocumentTextCopy::TextOf(copy.Pieces());
+    return DocumentTextCopy::JoinPieces(copy.Pieces());
 }
 
 // The raw text of a document with "\n" between its blocks, as the copy holds it.
@@ -155,7 +155,7 @@ TEST_P(DocumentTextCopyTest, SoftBreaksAreNoPartOfTheCopy) {
     colmemo::BoundPendingEdits(document);
     while (!copy.TakeUntil(clock, 0)) {
     }
-    EXPECT_EQ(Joined(copy), Lines(colmemo::TextOf(document)));
+    EXPECT_EQ(Joined(copy), Lines(colmemo::TextWithoutSoftBreaks(document)));
     EXPECT_EQ(
         Joined(copy).size(), document.characterCount() - 1 - [&] {
             int softBreaks = 0;

@@ -36,7 +36,7 @@ protected:
         return help;
     }
 
-    static QTextBrowser* TextOf(HelpWindow& help) {
+    static QTextBrowser* BrowserOf(HelpWindow& help) {
         auto* text = help.findChild<QTextBrowser*>("helpText");
         EXPECT_NE(text, nullptr);
         return text;
@@ -55,7 +55,7 @@ TEST_F(HelpWindowTest, OpensOnceAsANonModalWindowOfItsOwnWithItsTextFocused) {
     EXPECT_FALSE(help->isModal());
     EXPECT_EQ(help->windowTitle(), "Scribolt Help");
 
-    QTextBrowser* text = TextOf(*help);
+    QTextBrowser* text = BrowserOf(*help);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), text);
     EXPECT_TRUE(text->isReadOnly());
@@ -80,7 +80,7 @@ TEST_F(HelpWindowTest, EscapeAndCloseCloseItAndF1BringsTheSameWindowBackFocused)
     EXPECT_FALSE(help->isVisible());
 
     EXPECT_EQ(OpenHelp(), help);
-    EXPECT_EQ(QApplication::focusWidget(), TextOf(*help)) << "not the button last focused";
+    EXPECT_EQ(QApplication::focusWidget(), BrowserOf(*help)) << "not the button last focused";
 }
 
 TEST_F(HelpWindowTest, ItIsDestroyedWithItsWindow) {
@@ -122,7 +122,7 @@ TEST_F(HelpWindowTest, F1InEitherPaneAndTheTitleBarsHelpButtonOpenIt) {
 TEST_F(HelpWindowTest, TellsTheConversionTheCommandLineAndTheFiles) {
     HelpWindow* help = OpenHelp();
     ASSERT_NE(help, nullptr);
-    const QString text = TextOf(*help)->toPlainText();
+    const QString text = BrowserOf(*help)->toPlainText();
     for (const char* fact : {"&#64;",
                              "&#46;",
                              "<sup>1</sup>",
@@ -153,7 +153,7 @@ TEST_F(HelpWindowTest, TellsTheConversionTheCommandLineAndTheFiles) {
 TEST_F(HelpWindowTest, NamesEveryKeyOfTheWindowsCommands) {
     HelpWindow* help = OpenHelp();
     ASSERT_NE(help, nullptr);
-    const QString text = TextOf(*help)->toPlainText();
+    const QString text = BrowserOf(*help)->toPlainText();
     QStringList keys;
     for (const QAction* action : form_->actions()) {
         if (!action->shortcut().isEmpty()) {  // the first key, which the tooltip names too

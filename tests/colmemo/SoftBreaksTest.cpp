@@ -63,7 +63,7 @@ TEST_P(SoftBreaksTest, TextIsAsAPlainDocumentHoldsIt) {
         for (const QString& piece : Slices(text, slice)) {
             AppendText(document, piece);
         }
-        EXPECT_EQ(TextOf(document), plain.toRawText());
+        EXPECT_EQ(TextWithoutSoftBreaks(document), plain.toRawText());
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             EXPECT_LE(block.length() - 1, kSoftBlockLength + 1);
             if (ContinuesLine(block)) {

@@ -16,7 +16,7 @@ TEST(Cp1252, EveryByteSurvivesTheTripThroughUnicode) {
     // A line feed is the pane's line break, which leaves as CR LF.
     std::string crLf = all;
     crLf.replace(crLf.find('\n'), 1, "\r\n");
-    EXPECT_EQ(EncodeUtf16(Windows1252TextToUtf16(all), kSystemFormat), crLf);
+    EXPECT_EQ(EncodeUtf16(Windows1252TextToUtf16(all), kWindows1252Format), crLf);
 }
 
 TEST(Cp1252, KnownCodePoints) {
@@ -37,7 +37,7 @@ TEST(Cp1252, KnownCodePoints) {
 }
 
 std::string Windows1252Of(std::u16string_view text) {
-    return EncodeUtf16(text, kSystemFormat);
+    return EncodeUtf16(text, kWindows1252Format);
 }
 
 TEST(Cp1252, CharactersWithoutAByteBecomeReferences) {

@@ -125,7 +125,7 @@ TEST(Utf16Decoder, AgreesWithTheWindows1252TextOfTheFile) {
         SCOPED_TRACE(bytes);
         for (const std::size_t pieceSize : {std::size_t(1), std::size_t(3), std::size_t(64)}) {
             const Decoded decoded = Decode(bytes, pieceSize);
-            EXPECT_EQ(EncodeUtf16(decoded.text, kSystemFormat), DecodeTextFile(bytes));
+            EXPECT_EQ(EncodeUtf16(decoded.text, kWindows1252Format), DecodeTextFile(bytes));
         }
     }
 }

@@ -344,7 +344,7 @@ Trotzdem ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>scribolt::TReplaceDialog</name>
+    <name>scribolt::ReplaceDialog</name>
     <message>
         <source>Replace</source>
         <translation>Ersetzen</translation>
