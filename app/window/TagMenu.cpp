@@ -24,6 +24,8 @@ constexpr TagMenuItem Runs(Command command, ShownWhen shown) {
     return {nullptr, nullptr, RunCommand, nullptr, nullptr, shown, command};
 }
 
+// The context menu of the result pane in menu order: 24 rows (N4 is the separator). No item
+// shows a key; "&Copy" and "&Paste" carry access letters.
 constexpr TagMenuItem kItems[] = {
     Tag("h5", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Headline 5 <h5>"), Wrap, "<h5>", "</h5>",
         WithSelection),
@@ -87,10 +89,6 @@ bool IsShown(ShownWhen when, const MenuState& state) {
 }
 
 }  // namespace
-
-std::span<const TagMenuItem> TagMenuItems() {
-    return kItems;
-}
 
 QString TagCaption(const TagMenuItem& item) {
     return QCoreApplication::translate("scribolt::TagMenu", item.caption);

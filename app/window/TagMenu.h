@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <functional>
-#include <span>
 
 class QAction;
 class QMenu;
@@ -62,10 +61,6 @@ struct TagMenuItem {
     ShownWhen shown;
     Command command;
 };
-
-// The context menu of the result pane in menu order: 24 rows (N4 is the separator). No item
-// shows a key; "&Copy" and "&Paste" carry access letters.
-std::span<const TagMenuItem> TagMenuItems();
 
 // A tag item's caption in the user's language.
 QString TagCaption(const TagMenuItem& item);
