@@ -197,7 +197,10 @@ TEST(CommandLine, SyncsPagesOnlyWhenAsked) {
         SCOPED_TRACE(row.name);
         TempFolder folder;
         const std::string log = folder.Path("syncs");
-        Arguments args = {"/usr/bin/strace",
+        // The sanitizers' leak check cannot run under strace, which traces with ptrace.
+        Arguments args = {"/usr/bin/env",
+                          "ASAN_OPTIONS=detect_leaks=0",
+                          "/usr/bin/strace",
                           "-f",
                           "-qq",
                           "-o",
