@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include "app/window/DesktopKeys.h"
+
 namespace scribolt {
 
 namespace {
@@ -20,11 +22,9 @@ QString KeyName(const QKeySequence& key) {
     return key.toString(QKeySequence::NativeText);
 }
 
-// The key of a standard command as the window binds it: the desktop's first key for it, or
-// `fallback` where the platform names none.
+// The first key of a standard command, as the window binds it.
 QString KeyName(QKeySequence::StandardKey command, const QKeySequence& fallback) {
-    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
-    return KeyName(keys.isEmpty() ? fallback : keys.constFirst());
+    return KeyName(KeysFor(command, fallback).constFirst());
 }
 
 // The title bar's help button puts the application in "what's this" mode, which every top-level

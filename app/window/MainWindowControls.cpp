@@ -19,6 +19,7 @@
 #include "ColMemo/LongLineLayouts.h"
 #include "ColMemo/SoftBreaks.h"
 #include "ColMemo/core/ResultPaneRules.h"
+#include "app/window/DesktopKeys.h"
 #include "app/window/Dialogs.h"
 #include "app/window/FindReplace.h"
 #include "app/window/HelpWindow.h"
@@ -29,16 +30,6 @@
 #include "app/window/TagMenu.h"
 
 namespace scribolt {
-
-namespace {
-
-// The desktop's keys for a standard command, or `fallback` where the platform names none.
-QList<QKeySequence> KeysFor(QKeySequence::StandardKey command, const QKeySequence& fallback) {
-    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
-    return keys.isEmpty() ? QList<QKeySequence>{fallback} : keys;
-}
-
-}  // namespace
 
 // --- Commands ----------------------------------------------------------------------------------
 
