@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "ColMemo/ColMemo.h"
-#include "ColMemo/core/ResultPaneRules.h"
+#include "app/window/ResultPaneRules.h"
 #include "bench/SamplePage.h"
 #include "bench/WidgetBenchMain.h"
 
@@ -51,7 +51,7 @@ void BM_LoadAndScrollPlainEdit(benchmark::State& state) {
 
 void BM_LoadAndScrollResultPane(benchmark::State& state) {
     LoadAndScroll<colmemo::TColorMemo>(
-        state, [](colmemo::TColorMemo& memo) { colmemo::AddResultPaneRules(memo.ColorRules()); });
+        state, [](colmemo::TColorMemo& memo) { scribolt::AddResultPaneRules(memo.ColorRules()); });
 }
 
 BENCHMARK(BM_LoadAndScrollPlainEdit)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "ColMemo/ColMemo.h"
-#include "ColMemo/core/ResultPaneRules.h"
+#include "app/window/ResultPaneRules.h"
 #include "bench/SamplePage.h"
 #include "bench/WidgetBenchMain.h"
 
@@ -33,7 +33,7 @@ class Pane {
 public:
     Pane(qsizetype bytes, bool oneLine) {
         memo_->setFont(QFont("Verdana", 10));
-        colmemo::AddResultPaneRules(memo_->ColorRules());
+        scribolt::AddResultPaneRules(memo_->ColorRules());
         const int rowPitch = 16;
         window_.resize(700, 60 * rowPitch + 12);
         memo_->setGeometry(window_.rect());

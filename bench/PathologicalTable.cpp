@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "ColMemo/ColMemo.h"
-#include "ColMemo/core/ResultPaneRules.h"
+#include "app/window/ResultPaneRules.h"
 #include "app/window/PaneEdit.h"
 #include "bench/SamplePage.h"
 #include "convert/WebPage.h"
@@ -87,7 +87,7 @@ Work Conversion(std::string text) {
 std::shared_ptr<TColorMemo> ShownPane() {
     auto pane = std::make_shared<TColorMemo>();
     pane->setFont(QFont("Verdana", 10));
-    colmemo::AddResultPaneRules(pane->ColorRules());
+    scribolt::AddResultPaneRules(pane->ColorRules());
     pane->resize(700, 60 * 16 + 12);
     pane->show();
     return pane;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ColMemo/core/ColorRules.h"
-#include "ColMemo/core/ResultPaneRules.h"
+#include "app/window/ResultPaneRules.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void RunScans(benchmark::State& state, Paint& paint, bool compileEachPaint) {
 
 void BM_ResultPaneRules(benchmark::State& state) {
     Paint paint;
-    AddResultPaneRules(paint.rules);
+    scribolt::AddResultPaneRules(paint.rules);
     RunScans(state, paint, false);
 }
 
@@ -93,7 +93,7 @@ void BM_Keywords20(benchmark::State& state) {
 
 void BM_ResultPanePlusKeywords20(benchmark::State& state) {
     Paint paint;
-    AddResultPaneRules(paint.rules);
+    scribolt::AddResultPaneRules(paint.rules);
     AddKeywordRule(paint.rules);
     RunScans(state, paint, false);
 }
@@ -101,7 +101,7 @@ void BM_ResultPanePlusKeywords20(benchmark::State& state) {
 // The same with CompileAll before each pass, which compiles on every second one.
 void BM_ResultPanePlusKeywords20WithCompileAll(benchmark::State& state) {
     Paint paint;
-    AddResultPaneRules(paint.rules);
+    scribolt::AddResultPaneRules(paint.rules);
     AddKeywordRule(paint.rules);
     RunScans(state, paint, true);
 }

@@ -12,8 +12,8 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include "ColMemo/SoftBreaks.h"
+#include <optional>
+#include <utility>
 
 #include "app/window/BusyCursor.h"
 #include "app/window/ReplacedPage.h"
@@ -21,22 +21,6 @@
 namespace scribolt {
 
 namespace {
-
-// Puts a small job's text into a pane at once; a long line goes in as blocks joined by soft
-// breaks, before the pane can lay it out whole.
-void PutText(QPlainTextEdit& pane, const QString& text, bool modified) {
-    if (colmemo::HoldsLongLine(text)) {
-        pane.setPlainText(QString());
-        QTextDocument& document = *pane.document();
-        document.setUndoRedoEnabled(false);
-        colmemo::AppendText(document, text);
-        document.setUndoRedoEnabled(true);
-        pane.setTextCursor(QTextCursor(&document));
-    } else {
-        pane.setPlainText(text);
-    }
-    pane.document()->setModified(modified);
-}
 
 // How long one turn of the event loop fills a pane: the window answers between turns.
 constexpr std::chrono::milliseconds kFillTurn{20};
@@ -97,80 +81,70 @@ bool LongWork::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-qint64 LongWork::FileSize(const QString& path) {
+JobSource JobSource::OfTask(PaneJob::Task task, qint64 size) {
+    JobSource source;
+    source.task_ = std::move(task);
+    source.size_ = size;
+    return source;
+}
+
+JobSource JobSource::OfFile(PaneJob::Task task, const QString& path) {
     const QFileInfo info(path);
-    return info.isFile() ? info.size() : 0;
+    return OfTask(std::move(task), info.isFile() ? info.size() : 0);
 }
 
-void LongWork::Run(PaneJob::Task task, qint64 bytes, ApplyOutcome apply) {
-    if (IsLongWork(bytes)) {
-        Start(std::move(task), std::move(apply));
+JobSource JobSource::OfPane(const QPlainTextEdit& pane, TextTask makeTask) {
+    JobSource source;
+    source.pane_ = &pane;
+    source.makeTask_ = std::move(makeTask);
+    source.size_ = pane.document()->characterCount();
+    return source;
+}
+
+void LongWork::Run(JobSource source, Ends ends) {
+    inPlace_ = !IsLongWork(source.size_);
+    // In place, the busy cursor shows until every step is done, before this returns.
+    std::optional<BusyCursor> busy;
+    if (inPlace_) {
+        busy.emplace();
     } else {
-        RunInPlace(std::move(task), apply);
-    }
-}
-
-// Costs less than a worker's start; the panes change once each, as the job's outcome is whole.
-void LongWork::RunInPlace(PaneJob::Task task, const ApplyOutcome& apply) {
-    const BusyCursor busy;
-    PaneJob job(std::move(task));
-    std::optional<QString> input;
-    connect(&job, &PaneJob::InputReady, this, [&input](const QString& text) { input = text; });
-    job.RunHere();
-    PaneJob::Outcome outcome = job.TakeOutcome();
-    if (outcome.error) {
-        emit Failed(*outcome.error);
-    } else {
-        if (input) {
-            PutText(input_, *input, false);
-        }
-        if (outcome.output) {
-            if (KeepsPage()) {
-                keeper_->Keep(SwapInEmptyDocument(output_));
-            }
-            PutText(output_, *outcome.output, outcome.outputModified);
-        }
-        apply(outcome);
-    }
-    emit Ended();
-}
-
-void LongWork::RunOnText(const QPlainTextEdit& pane, const TextTask& makeTask, ApplyOutcome apply) {
-    if (!IsLongWork(pane.document()->characterCount())) {
-        DocumentTextCopy text;
-        text.Follow(pane.document());
-        text.TakeAll();
-        RunInPlace(makeTask(text.Pieces()), apply);
-        return;
+        SetBusy(true);
     }
     keepsPage_ = KeepsPage();
-    apply_ = std::move(apply);
-    makeTask_ = makeTask;
+    ends_ = std::move(ends);
+    if (!source.pane_) {
+        StartJob(std::move(source.task_));
+        return;
+    }
+    stage_ = Stage::Taking;
+    makeTask_ = std::move(source.makeTask_);
     taking_ = std::make_unique<DocumentTextCopy>();
-    taking_->Follow(pane.document());
-    SetBusy(true);
-    takingTimer_.start();
+    taking_->Follow(source.pane_->document());
+    if (inPlace_) {
+        taking_->TakeAll();
+        TextTaken();
+    } else {
+        // Taking a large text at once would stall the window.
+        takingTimer_.start();
+    }
 }
 
 void LongWork::TakeSomeText() {
-    if (!taking_->TakeTurn()) {
-        return;
+    if (taking_->TakeTurn()) {
+        takingTimer_.stop();
+        TextTaken();
     }
-    takingTimer_.stop();
+}
+
+void LongWork::TextTaken() {
     PaneJob::Task task = makeTask_(taking_->Pieces());
     taking_.reset();
     makeTask_ = nullptr;
     StartJob(std::move(task));
 }
 
-void LongWork::Start(PaneJob::Task task, ApplyOutcome apply) {
-    keepsPage_ = KeepsPage();
-    apply_ = std::move(apply);
-    SetBusy(true);
-    StartJob(std::move(task));
-}
-
 void LongWork::StartJob(PaneJob::Task task) {
+    stage_ = Stage::Working;
     auto* job = new PaneJob(std::move(task), this);
     job_ = job;
     // A cancelled job may still report while it ends; only the running one is heard.
@@ -184,8 +158,13 @@ void LongWork::StartJob(PaneJob::Task task) {
             StartFill(input_, text, false);
         }
     });
-    connect(job, &PaneJob::Done, this, [this, job] { JobDone(job); });
-    job->Start();
+    if (inPlace_) {
+        job->RunHere();
+        JobDone(job);
+    } else {
+        connect(job, &PaneJob::Done, this, [this, job] { JobDone(job); });
+        job->Start();
+    }
 }
 
 void LongWork::ShowProgress(qint64 done, qint64 total) {
@@ -201,21 +180,29 @@ void LongWork::JobDone(PaneJob* job) {
     }
     job_ = nullptr;
     if (outcome.error) {
-        Stop();
+        GoBack();
         emit Failed(*outcome.error);
-        emit Ended();
+        End();
         return;
     }
+    stage_ = Stage::Filling;
     outcome_ = std::move(outcome);
     if (outcome_.output) {
         StartFill(output_, std::move(*outcome_.output), outcome_.outputModified);
     }
-    fillTimer_.start();
+    if (inPlace_) {
+        Finish();
+    } else {
+        fillTimer_.start();
+    }
 }
 
+// In place, a fill goes in whole when it is kept.
 void LongWork::StartFill(QPlainTextEdit& pane, QString text, bool modified) {
     fills_.push_back(std::make_unique<PaneFill>(pane, std::move(text), modified));
-    fillTimer_.start();
+    if (!inPlace_) {
+        fillTimer_.start();
+    }
 }
 
 // Fills the panes one after the other, the source pane's while the job may still be making the
@@ -261,25 +248,44 @@ void LongWork::Finish() {
     }
     fills_.clear();
     filling_ = 0;
+    PaneJob::Outcome outcome = std::exchange(outcome_, {});
+    const auto applied = std::exchange(ends_.applied, nullptr);
+    // The window is idle again before it applies the outcome, as any handler runs.
     SetBusy(false);
-    const ApplyOutcome apply = std::move(apply_);
-    PaneJob::Outcome outcome = std::move(outcome_);
-    outcome_ = {};
-    apply(outcome);
-    emit Ended();
+    stage_ = Stage::Idle;
+    if (applied) {
+        applied(outcome);
+    }
+    End();
+}
+
+void LongWork::End() {
+    SetBusy(false);
+    stage_ = Stage::Idle;
+    const auto over = std::exchange(ends_, {}).over;
+    if (over) {
+        over();
+    }
 }
 
 // A running job ends on its own in its worker, where what it made is dropped; panes being filled
 // get their earlier documents back.
 void LongWork::Cancel() {
-    if (!busy_) {
-        return;
+    if (Busy()) {
+        GoBack();
+        End();
     }
-    Stop();
-    emit Ended();
 }
 
 void LongWork::Stop() {
+    if (Busy()) {
+        GoBack();
+        ends_ = {};
+        End();
+    }
+}
+
+void LongWork::GoBack() {
     takingTimer_.stop();
     taking_.reset();
     makeTask_ = nullptr;
@@ -294,12 +300,14 @@ void LongWork::Stop() {
     fills_.clear();
     filling_ = 0;
     outcome_ = {};
-    apply_ = nullptr;
-    SetBusy(false);
 }
 
+// Shows long work, or ends showing it; in place, nothing shows but the busy cursor.
 void LongWork::SetBusy(bool busy) {
-    busy_ = busy;
+    if (busy == showsBusy_) {
+        return;
+    }
+    showsBusy_ = busy;
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         if (busy) {
             commandsEnabled_[i] = commands_[i]->isEnabled();

@@ -22,20 +22,50 @@ class QWidget;
 
 namespace scribolt {
 
-// Runs every PaneJob of the window, one at a time. A small text's job runs in place, under the
-// busy cursor. A large one is long work, run while the window answers: the job makes the new
-// texts in a worker, then PaneFills put them into the panes between events. Meanwhile a progress
-// bar and a Cancel button show in the button bar, the given commands are disabled and the panes
-// read-only under a busy cursor. Cancel, Escape and Cancel() stop the work and leave the panes
-// and commands as they were before it.
 class ReplacedPage;
 
+// What a job works on: a file or text of a known size, or the text of a pane, taken first.
+class JobSource {
+public:
+    // The task of a pane's text, given as the pieces of a DocumentTextCopy.
+    using TextTask = std::function<PaneJob::Task(QByteArrayList pieces)>;
+
+    // A task on `size` bytes or characters of text.
+    static JobSource OfTask(PaneJob::Task task, qint64 size);
+    // A task on the file at `path`; what is no regular file counts as small, the job reports it.
+    static JobSource OfFile(PaneJob::Task task, const QString& path);
+    // The task that `makeTask` makes of `pane`'s text.
+    static JobSource OfPane(const QPlainTextEdit& pane, TextTask makeTask);
+
+private:
+    friend class LongWork;
+    JobSource() = default;
+
+    PaneJob::Task task_;
+    const QPlainTextEdit* pane_ = nullptr;
+    TextTask makeTask_;
+    qint64 size_ = 0;
+};
+
+// Runs every PaneJob of the window, one at a time, through the same steps: a pane's text is
+// taken, the job makes the new texts, PaneFills put them into the panes, and the window applies
+// the rest of the outcome. A small job takes each step at once, in place, under the busy cursor.
+// A large one is long work, run while the window answers: the text is taken between events, the
+// job runs in a worker and the fills go in slices between events. Meanwhile a progress bar and a
+// Cancel button show in the button bar, the given commands are disabled and the panes read-only
+// under a busy cursor. Cancel, Escape and Cancel() stop the work and leave the panes and commands
+// as they were before it.
 class LongWork : public QObject {
     Q_OBJECT
 
 public:
-    // Runs in the GUI thread once the new texts are in the panes.
-    using ApplyOutcome = std::function<void(PaneJob::Outcome& outcome)>;
+    // What follows the work. `applied` runs in the GUI thread once the new texts are in the
+    // panes; a failure is reported by Failed instead. `over` runs after either, and after the
+    // user's Cancel; not when the window stops the work (Stop).
+    struct Ends {
+        std::function<void(PaneJob::Outcome& outcome)> applied;
+        std::function<void()> over;
+    };
 
     // Adds the progress bar and the Cancel button to `bar`; Escape cancels anywhere in `window`.
     // A job's input text goes to `input`, its output text to `output`.
@@ -43,21 +73,15 @@ public:
              QPlainTextEdit& input, QPlainTextEdit& output);
     ~LongWork() override;
 
-    // The size of a file for Run: 0 for what is no regular file, which the job then reports.
-    static qint64 FileSize(const QString& path);
-
-    bool Busy() const { return busy_; }
-    // Runs `task`, which works on `bytes` of text or file: in place when they are few, else as
-    // long work. `apply` runs once the panes hold the new texts; a failure is reported by Failed.
-    void Run(PaneJob::Task task, qint64 bytes, ApplyOutcome apply);
-    // The task of a pane's text, given as the pieces of a DocumentTextCopy.
-    using TextTask = std::function<PaneJob::Task(QByteArrayList pieces)>;
-    // Runs the task that `makeTask` makes of `pane`'s text, as Run does. A large text is taken
-    // between events first, the panes read-only meanwhile: taking it at once stalls the window.
-    void RunOnText(const QPlainTextEdit& pane, const TextTask& makeTask, ApplyOutcome apply);
+    bool Busy() const { return stage_ != Stage::Idle; }
+    // Runs the job of `source`: in place when its text is small, else as long work.
+    void Run(JobSource source, Ends ends);
     // A page that a job's outcome replaces in the output pane goes to `keeper` when it keeps it.
     void KeepReplacedPagesIn(ReplacedPage& keeper) { keeper_ = &keeper; }
+    // The user's Cancel: the panes are left as they were, and the work is over.
     void Cancel();
+    // Stops the work as Cancel does, with nothing to follow: the window is closing.
+    void Stop();
 
 protected:
     // Holds off the user's input to the panes; installed on them only while work runs.
@@ -66,21 +90,21 @@ protected:
 signals:
     // The job could not read its file or failed; nothing was applied.
     void Failed(const QString& message);
-    // The work ended: applied, failed or cancelled.
-    void Ended();
 
 private:
-    void RunInPlace(PaneJob::Task task, const ApplyOutcome& apply);
-    void Start(PaneJob::Task task, ApplyOutcome apply);
-    void StartJob(PaneJob::Task task);
+    enum class Stage { Idle, Taking, Working, Filling };
+
     void TakeSomeText();
+    void TextTaken();
+    void StartJob(PaneJob::Task task);
     void JobDone(PaneJob* job);
     void StartFill(QPlainTextEdit& pane, QString text, bool modified);
     void FillStep();
     void Finish();
+    void End();
     bool KeepsPage() const;
-    // Stops the work and leaves the panes as they were before it.
-    void Stop();
+    // Leaves the panes as they were before the work.
+    void GoBack();
     void ShowProgress(qint64 done, qint64 total);
     void SetBusy(bool busy);
 
@@ -91,13 +115,15 @@ private:
     QProgressBar* progress_;
     QPushButton* cancel_;
     QShortcut* escape_;
-    bool busy_ = false;
-    // The text a job is to be made of, while it is taken; then the job.
+    Stage stage_ = Stage::Idle;
+    bool inPlace_ = false;    // every step at once; the window shows no long work
+    bool showsBusy_ = false;  // the progress bar, Cancel and read-only panes show
+    Ends ends_;
+    // The pane's text a job is to be made of, while it is taken.
     std::unique_ptr<DocumentTextCopy> taking_;
-    TextTask makeTask_;
+    JobSource::TextTask makeTask_;
     QTimer takingTimer_;
     PaneJob* job_ = nullptr;  // the running job; a cancelled one ends on its own
-    ApplyOutcome apply_;
     // The fills that put the job's texts into the panes, the source pane's as soon as the job
     // has it; once the job is done, its outcome.
     PaneJob::Outcome outcome_;

@@ -64,8 +64,8 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, Places places, const QStr
     recovery_ = std::make_unique<RecoveryCopy>(
         places_.recoveryFolder, *sourcePane_, *pagePane_,
         [this](RecoveredPage& page) {
-            page.pageFile = pageFile_;
-            page.format = pageFormat_;
+            page.pageFile = page_.file;
+            page.format = page_.format;
         },
         [this] { return longWork_->Busy(); });
     StartUp(parameters);
@@ -114,29 +114,31 @@ void MainWindow::StartUp(const QStringList& parameters) {
     // program was started from.
     const QString& given = parameters.constFirst();
     parameter_ = given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-    Guard([this] { OpenParameter(*parameter_); });
-    // A large file is long work, which shows in the window; the activation message waits for it.
-    activationWaits_ = longWork_->Busy();
+    OpenParameter(*parameter_);
 }
 
+// A large file is long work, which shows in the window; the message waits for its end.
 void MainWindow::OpenParameter(const QString& path) {
-    switch (KindOf(path)) {
-        case FileKind::Text:
-            TakeFile(PaneJob::LoadAndConvert(path), path, [this, path](PaneJob::Outcome&) {
-                PageMade();
-                FileOpened(path);
-            });
-            break;
-        case FileKind::Page:
-            TakeFile(PaneJob::Load(path, true), path, [this, path](PaneJob::Outcome& outcome) {
-                PageLoaded(path, outcome.format);
-                FileOpened(path);
-                proposedSaveName_ = NameOf(path);
-            });
-            break;
-        case FileKind::Other:
-            break;
+    const FileKind kind = KindOf(path);
+    if (kind == FileKind::Other) {
+        return;
     }
+    const bool page = kind == FileKind::Page;
+    PaneJob::Task task = page ? PaneJob::Load(path, true) : PaneJob::LoadAndConvert(path);
+    const auto applied = [this, path, page](PaneJob::Outcome& outcome) {
+        if (page) {
+            PageLoaded(path, outcome.format);
+            page_.proposedSaveName = NameOf(path);
+        } else {
+            PageMade();
+        }
+        FileOpened(path);
+    };
+    Take(JobSource::OfFile(std::move(task), path), applied, [this] {
+        if (shown_) {
+            AnnounceParameter();
+        }
+    });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -147,7 +149,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!activationWaits_) {
+                if (!longWork_->Busy()) {
                     AnnounceParameter();
                 }
             },
@@ -165,8 +167,7 @@ void MainWindow::AnnounceParameter() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing stops a running job first; then the page is asked about as usual.
-    activationWaits_ = false;
-    longWork_->Cancel();
+    longWork_->Stop();
     bool closes = false;
     Guard([this, &closes] { closes = MayClose(); });
     if (closes) {
@@ -179,11 +180,11 @@ void MainWindow::Recover(std::shared_ptr<RecoverySlot> slot) {
     Guard([this, &slot] {
         const RecoveredPage heading = slot->ReadHeading();
         const QString copy = QFile::decodeName(slot->copyPath().c_str());
-        TakeFile(RecoverTask(slot), copy, [this, slot, heading](PaneJob::Outcome&) {
+        Take(JobSource::OfFile(RecoverTask(slot), copy), [this, slot, heading](PaneJob::Outcome&) {
             PageLoaded(heading.pageFile, heading.format);
             if (!heading.pageFile.isEmpty()) {
                 FileOpened(heading.pageFile);
-                proposedSaveName_ = heading.pageFile;
+                page_.proposedSaveName = heading.pageFile;
             }
             recovery_->Adopt(slot);
         });
@@ -197,8 +198,7 @@ void MainWindow::KeepPageNow() {
 }
 
 void MainWindow::EndWithoutAsking() {
-    activationWaits_ = false;
-    longWork_->Cancel();
+    longWork_->Stop();
     recovery_->KeepNow();
     recovery_->Seal();
     preview_->Remove();
@@ -337,15 +337,16 @@ void MainWindow::OpenDroppedFile(const QString& path) {
     if (page && !MayReplacePage()) {
         return;
     }
-    TakeFile(PaneJob::Load(path, page), path, [this, path, page](PaneJob::Outcome& outcome) {
-        if (page) {
-            PageLoaded(path, outcome.format);
-        }
-        FileOpened(path);
-        // The save dialog proposes the page's own name, never the text: Enter there must not
-        // replace the user's text by its page.
-        proposedSaveName_ = page ? path : PagePathFor(path);
-    });
+    Take(JobSource::OfFile(PaneJob::Load(path, page), path),
+         [this, path, page](PaneJob::Outcome& outcome) {
+             if (page) {
+                 PageLoaded(path, outcome.format);
+             }
+             FileOpened(path);
+             // The save dialog proposes the page's own name, never the text: Enter there must not
+             // replace the user's text by its page.
+             page_.proposedSaveName = page ? path : PagePathFor(path);
+         });
 }
 
 void MainWindow::VisitMaker() {
@@ -358,8 +359,8 @@ void MainWindow::MakePage() {
     if (!MayReplacePage()) {
         return;
     }
-    longWork_->RunOnText(*sourcePane_, &PaneJob::MakePage,
-                         [this](PaneJob::Outcome&) { Guard([this] { PageMade(); }); });
+    Take(JobSource::OfPane(*sourcePane_, &PaneJob::MakePage),
+         [this](PaneJob::Outcome&) { PageMade(); });
 }
 
 void MainWindow::OpenFile() {
@@ -368,10 +369,11 @@ void MainWindow::OpenFile() {
     if (!path) {
         return;
     }
-    TakeFile(PaneJob::Load(*path, false), *path, [this, path = *path](PaneJob::Outcome&) {
-        openFolder_ = FolderOf(path);
-        ShowFileInCaption(path);
-    });
+    Take(JobSource::OfFile(PaneJob::Load(*path, false), *path),
+         [this, path = *path](PaneJob::Outcome&) {
+             openFolder_ = FolderOf(path);
+             ShowFileInCaption(path);
+         });
 }
 
 void MainWindow::SaveResult() {
@@ -385,12 +387,12 @@ bool MainWindow::SavePage() {
     }
     {
         const BusyCursor busy;  // a page of megabytes takes a moment
-        WriteFileAtomically(LocalPath(*path), PaneFileBytes(*pagePane_, pageFormat_),
+        WriteFileAtomically(LocalPath(*path), PaneFileBytes(*pagePane_, page_.format),
                             SaveOptions::NeverBlocking());
     }
-    pageFile_ = *path;
+    page_.file = *path;
     saveFolder_ = FolderOf(*path);
-    proposedSaveName_ = *path;
+    page_.proposedSaveName = *path;
     ShowFileInCaption(*path);
     MarkSaved();
     return true;
@@ -401,7 +403,7 @@ bool MainWindow::SavePage() {
 std::optional<QString> MainWindow::AskSavePath() {
     FileDialogRequest request{
         saveFolder_,
-        proposedSaveName_,
+        page_.proposedSaveName,
         {tr("Web (HTML)") + " (*.html)", tr("Text (TXT,DOS,ASC)") + " (*.txt)"}};
     while (const std::optional<QString> chosen = dialogs_.SaveFileName(this, request)) {
         const QString path = WithDefaultExtension(*chosen, "htm");
@@ -423,41 +425,42 @@ void MainWindow::MarkSaved() {
     replacedPage_->Settled();
 }
 
-// A large page is taken between events and joined in the worker, as Make Web Page takes its
-// source: taking it at once held the window for most of a second.
-void MainWindow::CopyResult() {
-    auto text = std::make_shared<QString>();
-    const auto join = [text](QByteArrayList pieces) -> PaneJob::Task {
-        return [text, pieces = std::move(pieces)](PaneJob&) mutable {
-            *text = DocumentTextCopy::JoinPieces(std::exchange(pieces, {}));
-            text->replace(QChar::LineSeparator, u'\n');
+// Copy Result and Preview take the page's text alike, as Make Web Page takes its source: a
+// large page is taken between events, and `prepare` readies it in the worker. Taking it at once
+// held the window for most of a second.
+void MainWindow::RunOnPageText(std::function<void(QString page)> prepare,
+                               std::function<void()> use) {
+    const auto task = [prepare = std::move(prepare)](QByteArrayList pieces) -> PaneJob::Task {
+        return [prepare, pieces = std::move(pieces)](PaneJob&) mutable {
+            prepare(DocumentTextCopy::JoinPieces(std::exchange(pieces, {})));
             return PaneJob::Outcome{};
         };
     };
-    longWork_->RunOnText(*pagePane_, join, [this, text](PaneJob::Outcome&) {
-        Guard([this, &text] {
+    Take(JobSource::OfPane(*pagePane_, task), [use = std::move(use)](PaneJob::Outcome&) { use(); });
+}
+
+void MainWindow::CopyResult() {
+    auto text = std::make_shared<QString>();
+    RunOnPageText(
+        [text](QString page) {
+            page.replace(QChar::LineSeparator, u'\n');
+            *text = std::move(page);
+        },
+        [this, text] {
             pagePane_->selectAll();
             QGuiApplication::clipboard()->setText(std::exchange(*text, {}));
         });
-    });
 }
 
 // The browser starts on its own; a failure to start it is reported when it is known.
-// A large page is taken between events and encoded in the worker, as Copy Result takes it.
 void MainWindow::PreviewPage() {
     auto bytes = std::make_shared<std::string>();
-    const auto encode = [bytes, format = pageFormat_](QByteArrayList pieces) -> PaneJob::Task {
-        return [bytes, format, pieces = std::move(pieces)](PaneJob&) mutable {
-            *bytes = FileBytesOf(DocumentTextCopy::JoinPieces(std::exchange(pieces, {})), format);
-            return PaneJob::Outcome{};
-        };
-    };
-    longWork_->RunOnText(*pagePane_, encode, [this, bytes](PaneJob::Outcome&) {
-        Guard([this, &bytes] {
+    RunOnPageText(
+        [bytes, format = page_.format](const QString& page) { *bytes = FileBytesOf(page, format); },
+        [this, bytes] {
             const QString file = preview_->Write(std::exchange(*bytes, {}));
             shell_.Open(QUrl::fromLocalFile(file), this, [this] { PreviewFailed(); });
         });
-    });
 }
 
 void MainWindow::PreviewFailed() {
@@ -468,7 +471,12 @@ void MainWindow::PreviewFailed() {
 // --- Window state ------------------------------------------------------------------------------
 
 void MainWindow::ShowFileInCaption(const QString& path) {
-    setWindowTitle(places_.programPath + u' ' + path);
+    ShowCaption(places_.programPath + u' ' + path);
+}
+
+void MainWindow::ShowCaption(const QString& caption) {
+    page_.caption = caption;
+    setWindowTitle(caption);
 }
 
 // The caption and the save dialog's folder follow a file opened or dropped.
@@ -479,8 +487,8 @@ void MainWindow::FileOpened(const QString& path) {
 
 // A page file now in the page pane is written back in its own format and names the printout.
 void MainWindow::PageLoaded(const QString& path, const TextFormat& format) {
-    pageFormat_ = format;
-    pageFile_ = path;
+    page_.format = format;
+    page_.file = path;
     replacedPage_->Settled();
     EnableResultCommands();
 }
@@ -489,7 +497,7 @@ void MainWindow::PageLoaded(const QString& path, const TextFormat& format) {
 void MainWindow::PageMade() {
     replacedPage_->Settled();
     sourcePane_->document()->setModified(false);  // the typed text reached a page
-    pageFormat_ = kWindows1252Format;
+    page_.format = kWindows1252Format;
     EnableResultCommands();
 }
 
@@ -529,27 +537,22 @@ void MainWindow::UndoLargePageReplacement() {
         outcome.outputModified = modified;
         return outcome;
     };
-    Take(std::move(task), size, [this, back = std::move(back)](PaneJob::Outcome&) {
-        QTextCursor caret(pagePane_->document());
-        caret.setPosition(back.anchor);
-        caret.setPosition(back.position, QTextCursor::KeepAnchor);
-        pagePane_->setTextCursor(caret);
-        pagePane_->horizontalScrollBar()->setValue(back.scroll.x());
-        pagePane_->verticalScrollBar()->setValue(back.scroll.y());
-        replacedPage_->Restored(back.edited);
-        ShowPageIdentity(back.identity);
-    });
+    Take(JobSource::OfTask(std::move(task), size),
+         [this, back = std::move(back)](PaneJob::Outcome&) {
+             QTextCursor caret(pagePane_->document());
+             caret.setPosition(back.anchor);
+             caret.setPosition(back.position, QTextCursor::KeepAnchor);
+             pagePane_->setTextCursor(caret);
+             pagePane_->horizontalScrollBar()->setValue(back.scroll.x());
+             pagePane_->verticalScrollBar()->setValue(back.scroll.y());
+             replacedPage_->Restored(back.edited);
+             ShowPageIdentity(back.identity);
+         });
 }
 
 void MainWindow::ShowPageIdentity(const PageIdentity& page) {
-    pageFile_ = page.file;
-    pageFormat_ = page.format;
-    proposedSaveName_ = page.proposedSaveName;
-    setWindowTitle(page.caption);
-}
-
-PageIdentity MainWindow::ShownPageIdentity() const {
-    return {pageFile_, pageFormat_, proposedSaveName_, windowTitle()};
+    page_ = page;
+    setWindowTitle(page_.caption);
 }
 
 bool MainWindow::SourceHoldsTypedText() const {
@@ -567,17 +570,15 @@ void MainWindow::EnableResultCommands() {
 
 // --- Texts coming in ---------------------------------------------------------------------------
 
-// Every text or page that comes in takes this one way, in place or as long work by its size. The
-// outcome is applied like any handler's work: a failure shows in the error box.
-void MainWindow::Take(PaneJob::Task task, qint64 bytes, LongWork::ApplyOutcome apply) {
-    longWork_->Run(std::move(task), bytes,
-                   [this, apply = std::move(apply)](PaneJob::Outcome& outcome) {
-                       Guard([&] { apply(outcome); });
-                   });
-}
-
-void MainWindow::TakeFile(PaneJob::Task task, const QString& path, LongWork::ApplyOutcome apply) {
-    Take(std::move(task), LongWork::FileSize(path), std::move(apply));
+// Every text that goes into a pane, and every page text taken out for Copy Result and Preview,
+// takes this one way, in place or as long work by its size. The outcome is applied like any
+// handler's work: a failure shows in the error box.
+void MainWindow::Take(JobSource source, Applied applied, std::function<void()> over) {
+    longWork_->Run(std::move(source),
+                   {[this, applied = std::move(applied)](PaneJob::Outcome& outcome) {
+                        Guard([&] { applied(outcome); });
+                    },
+                    std::move(over)});
 }
 
 }  // namespace scribolt

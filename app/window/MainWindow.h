@@ -11,9 +11,10 @@
 #include <optional>
 #include <span>
 
+#include "app/window/Command.h"
 #include "app/window/LongWork.h"
+#include "app/window/PageIdentity.h"
 #include "app/window/Places.h"
-#include "app/window/TagMenu.h"
 #include "convert/TextFormat.h"
 
 class QAction;
@@ -38,7 +39,6 @@ class Dialogs;
 class Shell;
 class FindReplace;
 class ReplacedPage;
-struct PageIdentity;
 class WindowPreview;
 class RecoveryCopy;
 class RecoverySlot;
@@ -140,6 +140,7 @@ private:
     bool Guard(const std::function<void()>& handler);
 
     std::optional<QString> AskSavePath();
+    void ShowCaption(const QString& caption);
     void ShowFileInCaption(const QString& path);
     void FileOpened(const QString& path);
     void PageLoaded(const QString& path, const TextFormat& format);
@@ -148,7 +149,6 @@ private:
     bool MayReplacePage();
     // Puts the page that the last page coming in replaced back into the page pane.
     void UndoPageReplacement();
-    PageIdentity ShownPageIdentity() const;
     void ShowPageIdentity(const PageIdentity& page);
     void UndoLargePageReplacement();
     // True when the source pane holds text typed or pasted that never reached a page.
@@ -157,12 +157,14 @@ private:
     bool HandleFileDrop(const QMimeData* mime, QEvent* event);
     void SaveSettings();
 
-    // Every text or page comes in through a PaneJob, which works on `bytes` of text or the file
-    // at `path`. A large one is long work, run while the window answers: meanwhile the panes
-    // are read-only, the commands disabled and a drop refused; Cancel (or Escape) and closing
-    // stop it and leave everything as it was before.
-    void Take(PaneJob::Task task, qint64 bytes, LongWork::ApplyOutcome apply);
-    void TakeFile(PaneJob::Task task, const QString& path, LongWork::ApplyOutcome apply);
+    // Every text or page comes in through a PaneJob, on a file, a text or a pane's text. A
+    // large one is long work, run while the window answers: meanwhile the panes are read-only,
+    // the commands disabled and a drop refused; Cancel (or Escape) and closing stop it and leave
+    // everything as it was before. `applied` runs under Guard; `over` as LongWork::Ends says.
+    using Applied = std::function<void(PaneJob::Outcome& outcome)>;
+    void Take(JobSource source, Applied applied, std::function<void()> over = nullptr);
+    // Runs `prepare` in the job on the page pane's text, then `use` in the window.
+    void RunOnPageText(std::function<void(QString page)> prepare, std::function<void()> use);
 
     Dialogs& dialogs_;
     Shell& shell_;
@@ -184,17 +186,13 @@ private:
 
     QString openFolder_;
     QString saveFolder_;
-    QString proposedSaveName_;
-    // The file the page pane was last loaded from or saved to; empty while it is in none.
-    QString pageFile_;
-    // How the page in the page pane is written: as it was read, or as Windows-1252 text.
-    TextFormat pageFormat_;
+    // The page pane's file, format, proposed save name and the window's caption.
+    PageIdentity page_;
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;
     bool shown_ = false;
     LongWork* longWork_ = nullptr;
     ReplacedPage* replacedPage_ = nullptr;  // the page a new one replaced, for Undo
-    bool activationWaits_ = false;          // the activation message comes once the job has ended
 };
 
 }  // namespace scribolt

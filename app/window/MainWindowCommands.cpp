@@ -77,7 +77,7 @@ void MainWindow::PrintPage() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
-    ProposePrintFile(*printer_, PrintFileFor(pageFile_, places_.homeFolder));
+    ProposePrintFile(*printer_, PrintFileFor(page_.file, places_.homeFolder));
     if (!dialogs_.Print(this, *printer_)) {
         return;
     }

@@ -18,7 +18,6 @@
 #include "ColMemo/LongLineEdit.h"
 #include "ColMemo/LongLineLayouts.h"
 #include "ColMemo/SoftBreaks.h"
-#include "ColMemo/core/ResultPaneRules.h"
 #include "app/window/DesktopKeys.h"
 #include "app/window/Dialogs.h"
 #include "app/window/FindReplace.h"
@@ -27,6 +26,7 @@
 #include "app/window/PaneEdit.h"
 #include "app/window/ReplaceDialog.h"
 #include "app/window/ReplacedPage.h"
+#include "app/window/ResultPaneRules.h"
 #include "app/window/TagMenu.h"
 
 namespace scribolt {
@@ -130,7 +130,7 @@ void MainWindow::MakeActions() {
 
 void MainWindow::BuildControls() {
     setObjectName("Form1");
-    setWindowTitle(tr("Quorvel Scribolt"));
+    ShowCaption(tr("Quorvel Scribolt"));
     MakeActions();
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
@@ -161,7 +161,7 @@ void MainWindow::BuildPanes(QBoxLayout& column) {
 
     pagePane_ = new colmemo::TColorMemo;
     pagePane_->setObjectName("output");
-    colmemo::AddResultPaneRules(pagePane_->ColorRules());
+    AddResultPaneRules(pagePane_->ColorRules());
     pagePane_->setFont(QFont("Verdana", 10));
     pagePane_->setTabChangesFocus(true);
     colmemo::KeepBlocksBounded(*pagePane_->document());
@@ -213,7 +213,7 @@ void MainWindow::BuildButtonBar(QBoxLayout& column) {
         }
     }
     longWork_ = new LongWork(*this, *bar, std::move(heldWhileBusy), *sourcePane_, *pagePane_);
-    replacedPage_ = new ReplacedPage(*pagePane_, [this] { return ShownPageIdentity(); });
+    replacedPage_ = new ReplacedPage(*pagePane_, [this] { return page_; });
     longWork_->KeepReplacedPagesIn(*replacedPage_);
     bar->addStretch(1);
     BuildMakerLabel(*bar);
@@ -265,11 +265,6 @@ QPushButton* MainWindow::AddBarButton(Command command, int minimumWidth) {
 void MainWindow::ConnectHandlers() {
     connect(longWork_, &LongWork::Failed, this,
             [this](const QString& message) { dialogs_.Error(this, message); });
-    connect(longWork_, &LongWork::Ended, this, [this] {
-        if (std::exchange(activationWaits_, false) && shown_) {
-            AnnounceParameter();
-        }
-    });
 
     // A right-click in the page pane; the position is the viewport's. The Menu key opens it at
     // the caret (see eventFilter), and so does Shift+F10.

@@ -161,6 +161,21 @@ void PaneFill::Begin() {
     pane_.setDocument(fresh_);
 }
 
+// A small text goes into the new document before the pane takes it: the pane changes once, and
+// nothing paints before the text is whole.
+void PaneFill::FillAtOnce() {
+    fresh_ = MakeDocumentFor(pane_);
+    fresh_->setParent(&pane_);
+    while (at_ < size_) {
+        const QStringView slice = NextSlice();
+        colmemo::AppendText(*fresh_, slice);
+        Advance(slice.size());
+    }
+    earlier_ = ShownDocument(pane_);
+    pane_.setDocument(fresh_);
+    pane_.setTextCursor(QTextCursor(fresh_));
+}
+
 bool PaneFill::Step(std::chrono::milliseconds budget) {
     QElapsedTimer clock;
     clock.start();
@@ -228,6 +243,9 @@ void PaneFill::Advance(qsizetype characters) {
 }
 
 PaneDocument PaneFill::Keep() {
+    if (!fresh_) {
+        FillAtOnce();
+    }
     while (!Step(std::chrono::milliseconds::max())) {
     }
     fresh_->setUndoRedoEnabled(true);

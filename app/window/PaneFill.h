@@ -53,13 +53,15 @@ public:
     qsizetype Size() const { return size_; }
 
     // The pane keeps the new document, whole, with an empty undo history; the earlier one is
-    // handed back to be kept or disposed of.
+    // handed back to be kept or disposed of. What is not in yet goes in now: a small text is
+    // filled by Keep alone, at once.
     PaneDocument Keep();
     // The pane gets its earlier document back, with its undo history and modified mark.
     void GoBack();
 
 private:
     void Begin();
+    void FillAtOnce();
     void Reveal();
     void CarveSome(const QElapsedTimer& clock, qint64 untilMs);
     QStringView NextSlice();

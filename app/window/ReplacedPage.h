@@ -15,21 +15,12 @@
 #include <optional>
 
 #include "app/window/DocumentTextCopy.h"
+#include "app/window/PageIdentity.h"
 #include "app/window/PaneFill.h"
-#include "convert/TextFormat.h"
 
 class QPlainTextEdit;
 
 namespace scribolt {
-
-// What the window knows of a page beside its text: the file it came from or was saved to, how it
-// is written, the name the save dialog proposes and the window's caption.
-struct PageIdentity {
-    QString file;
-    TextFormat format;
-    QString proposedSaveName;
-    QString caption;
-};
 
 class ReplacedPage : public QObject {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "app/window/Command.h"
+
 class QAction;
 class QMenu;
 class QPlainTextEdit;
@@ -19,28 +21,6 @@ enum class ShownWhen {
     WithClipboardText,  // a picture alone on the clipboard does not count
     WhenUndoable,
 };
-
-// The window's commands. Each is one action of the window, made from its row of the window's
-// command table; the context menu shows some of them.
-enum class Command {
-    OpenFile,
-    MakePage,
-    CopyResult,
-    SaveResult,
-    Preview,
-    Print,
-    Find,
-    FindNext,
-    Close,
-    Help,
-    InsertParagraph,
-    InsertMakerLink,
-    Undo,
-    Cut,
-    Copy,
-    Paste,
-};
-inline constexpr int kCommandCount = int(Command::Paste) + 1;
 
 // What choosing an item does to the result pane.
 enum class TagEdit {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ColMemo/ColMemo.h"
-#include "ColMemo/core/ResultPaneRules.h"
+#include "tests/colmemo_core/PageLikeRules.h"
 
 namespace colmemo::memotest {
 
@@ -86,7 +86,7 @@ struct Memo : Shown<TColorMemo> {
 
 inline std::unique_ptr<Memo> ResultPane(const QString& text, int width = 420) {
     auto memo = std::make_unique<Memo>(QString(), width);
-    colmemo::AddResultPaneRules(memo->edit->ColorRules());
+    colmemo::AddPageLikeRules(memo->edit->ColorRules());
     memo->edit->setPlainText(text);
     memo->Settle();
     return memo;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ColMemo/core/ResultPaneRules.h"
+#include "PageLikeRules.h"
 #include "ScanHelpers.h"
 #include "tests/support/RowName.h"
 
@@ -330,7 +330,7 @@ TEST(AssignTest, CollectionRecreatesTheRulesUnderItsOwnMemo) {
     TDrawRules target(&memo);
     target.Add().ZOrder = 9;
     TDrawRules source(nullptr);
-    AddResultPaneRules(source);
+    AddPageLikeRules(source);
 
     target.Assign(source);
     ASSERT_EQ(target.Count(), 3);
@@ -356,26 +356,6 @@ TEST(RuleDefaultsTest, AreThoseOfAFreshRule) {
     EXPECT_EQ(rule.KeyBrushColor, -2147483643);
     EXPECT_EQ(rule.KeyPattern(), "");
     EXPECT_EQ(rule.KeyColors(), (std::array<TColor, KeyColorCount>{}));
-}
-
-TEST(ResultPaneRulesTest, ColourTagsRedAndTheMakersNameNavy) {
-    TDrawRules rules(nullptr);
-    AddResultPaneRules(rules);
-    ASSERT_EQ(rules.Count(), 3);
-    rules.CompileAll();
-
-    // "<p>Quorvel <b>QUORVEL</b></p>": tags at 0, 11, 21, 25; the name at 3 and 14.
-    const PaintedText page("<p>Quorvel <b>QUORVEL</b></p>");
-    TKeyDescrList list;
-    std::int32_t index = 0;
-    for (std::int32_t i = 0; i < rules.Count(); ++i) {
-        index = rules.Items(i).FindKeys(index, page.Text(), page.Text(), page.Limit(), list);
-    }
-    EXPECT_THAT(Recorded(list, 0, index),
-                testing::ElementsAre(
-                    TKeyDescr{0, 2, clRed, 0, false}, TKeyDescr{11, 13, clRed, 0, false},
-                    TKeyDescr{21, 24, clRed, 0, false}, TKeyDescr{25, 28, clRed, 0, false},
-                    TKeyDescr{3, 9, clNavy, 1, false}, TKeyDescr{14, 20, clNavy, 0, false}));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "ColMemo/core/ColorRules.h"
-#include "ColMemo/core/ResultPaneRules.h"
+#include "PageLikeRules.h"
 #include "ScanHelpers.h"
 #include "tests/support/RowName.h"
 
@@ -327,7 +327,7 @@ TEST_F(DrawEventTest, RecordsNothingWithoutHandlerOrBuffer) {
 TEST(RulesInARowTest, WriteConsecutiveRecordsAndWidenTheExtent) {
     MemoState memo;
     TDrawRules rules(&memo);
-    AddResultPaneRules(rules);
+    AddPageLikeRules(rules);
     TColorRule& nothingFound = rules.Add();
     nothingFound.KeyBegEndLst() = {"{;}"};
     rules.CompileAll();

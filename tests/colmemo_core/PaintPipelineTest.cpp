@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "ColMemo/core/KeyPainter.h"
-#include "ColMemo/core/ResultPaneRules.h"
 #include "FakeEditView.h"
+#include "PageLikeRules.h"
 #include "tests/support/RowName.h"
 
 namespace colmemo {
@@ -59,7 +59,7 @@ TEST(PaintPreconditionsTest, NothingIsDrawnWithoutSomethingToColourOrWhileNotSho
     EXPECT_EQ(bare.Canvas.FontResets, 0) << "the canvas is left alone";
 
     Paint hidden;
-    AddResultPaneRules(hidden.Painter.ColorRules());
+    AddPageLikeRules(hidden.Painter.ColorRules());
     MemoLook notShowing = kLook;
     notShowing.Showing = false;
     EXPECT_FALSE(hidden.Run(view, notShowing));
@@ -72,7 +72,7 @@ TEST(PaintPreconditionsTest, NothingIsDrawnWithoutSomethingToColourOrWhileNotSho
 
 TEST(PaintStretchTest, ColoursTheLastRowOfAMemoTallerThanItsText) {
     Paint paint;
-    AddResultPaneRules(paint.Painter.ColorRules());
+    AddPageLikeRules(paint.Painter.ColorRules());
     FakeEditView view("<a>\r\nxx<b>", 40, 160);
     paint.Run(view);
     EXPECT_THAT(paint.Canvas.Drawn,
@@ -81,7 +81,7 @@ TEST(PaintStretchTest, ColoursTheLastRowOfAMemoTallerThanItsText) {
 
 TEST(PaintStretchTest, LeavesAPartlyVisibleBottomRowUncolouredUntilScrolledIntoView) {
     Paint paint;
-    AddResultPaneRules(paint.Painter.ColorRules());
+    AddPageLikeRules(paint.Painter.ColorRules());
     FakeEditView view("<a>\r\n<b>\r\n<c>", 40, 2 * kRowHeight + kRowHeight / 2);
     paint.Run(view);
     EXPECT_THAT(paint.Canvas.Drawn,
@@ -338,7 +338,7 @@ TEST(PaintCostTest, BuffersFollowTheRowsShownNotTheDocument) {
         text += "<p>line of text</p>\r\n";
     }
     Paint paint;
-    AddResultPaneRules(paint.Painter.ColorRules());
+    AddPageLikeRules(paint.Painter.ColorRules());
     paint.Painter.RedrawAlways = true;
     FakeEditView view(text, 80, 10 * kRowHeight);
     view.FirstVisible = 10000;
@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NoReachTest,
 
 TEST(PaintCostTest, TheTextBufferGrowsWithSlackForALongStretch) {
     Paint paint;
-    AddResultPaneRules(paint.Painter.ColorRules());
+    AddPageLikeRules(paint.Painter.ColorRules());
     FakeEditView view(std::string(3000, 'x') + "<a>", 10000, 160);
     paint.Run(view);
     EXPECT_EQ(paint.Painter.TextBufSize(), 3003 + 1024);
