@@ -44,6 +44,7 @@
 #include "app/window/Shell.h"
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"
+#include "tests/support/WholeTextFile.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ Figures RunPlainEditors(const QString& path, int keys) {
     figures.firstShow = double(clock.elapsed()) / 1000;
     StallMeter stalls;
     {
-        const std::string source = LoadTextFile(LocalPath(path));
+        const std::string source = testing::WholeTextFile(LocalPath(path));
         text->setPlainText(PaneTextOf(source));
         page->setPlainText(PaneTextOf(MakeWebPage(source).page));
     }

@@ -138,20 +138,16 @@ std::string ReadEverything(int fd) {
 }
 
 // A regular file is read twice (ReadTwice), once to learn how to read it and once to decode it.
-// `decoded` is called after each piece with the text decoded so far. With `whole`, `text` first
-// gets room for the whole decoded text.
+// `decoded` is called after each piece with the text decoded so far.
 template <class Decoded>
-void DecodeRegularFile(int fd, char* buffer, std::string& text, bool whole, ReadEncoding encoding,
+void DecodeRegularFile(int fd, char* buffer, std::string& text, ReadEncoding encoding,
                        Decoded decoded) {
-    TextFormatScan scan(whole);
+    TextFormatScan scan;
     std::optional<Windows1252TextDecoder> decoder;
     const bool read = ReadTwice(
         fd, buffer, UINT64_MAX,
         [&](std::string_view piece, bool last) { return scan.Feed(piece, last); },
-        [&](std::uint64_t size) {
-            if (whole) {
-                text = TextBuffer(std::size_t(size) + scan.lineFeeds());
-            }
+        [&](std::uint64_t) {
             decoder.emplace(ReadsAsUtf8(scan, encoding), SkipsBom(scan, encoding), text);
         },
         [&](std::string_view piece, bool last) {
@@ -200,18 +196,6 @@ std::string ReadStandardInput() {
     }
 }
 
-std::string LoadTextFile(const std::string& path, ReadEncoding encoding) {
-    return WithFileToRead(path, [encoding](int fd, bool regular) {
-        if (!regular) {
-            return DecodeTextFile(ReadEverything(fd), encoding);
-        }
-        const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
-        std::string text;
-        DecodeRegularFile(fd, buffer.get(), text, true, encoding, [](const std::string&) {});
-        return text;
-    });
-}
-
 TextFileReader::TextFileReader() : buffer_(new char[kReadBufferBytes]) {}
 
 TextFileReader::~TextFileReader() = default;
@@ -223,7 +207,7 @@ void TextFileReader::Read(const std::string& path, const WriteBytes& take, ReadE
             return;
         }
         decoded_.clear();
-        DecodeRegularFile(fd, buffer_.get(), decoded_, false, encoding, [&](std::string& text) {
+        DecodeRegularFile(fd, buffer_.get(), decoded_, encoding, [&](std::string& text) {
             take(text);
             text.clear();
         });

@@ -28,11 +28,8 @@ std::string DecodeTextFile(std::string_view bytes, ReadEncoding encoding = ReadE
 // Reads standard input to its end; throws FileError when reading fails.
 std::string ReadStandardInput();
 
-// Reads a text file as Windows-1252 text; throws FileError "Cannot open file %s" when it
-// cannot.
-std::string LoadTextFile(const std::string& path, ReadEncoding encoding = ReadEncoding::Automatic);
-
-// The same, handed to `take` in pieces, so that no more than one piece is held at a time.
+// Reads a text file as Windows-1252 text, handed to `take` in pieces, so that no more than one
+// piece is held at a time; throws FileError "Cannot open file %s" when it cannot.
 void ReadTextFile(const std::string& path, const WriteBytes& take,
                   ReadEncoding encoding = ReadEncoding::Automatic);
 

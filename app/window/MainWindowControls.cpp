@@ -16,7 +16,6 @@
 
 #include "ColMemo/ColMemo.h"
 #include "ColMemo/LongLineEdit.h"
-#include "ColMemo/LongLineLayouts.h"
 #include "ColMemo/SoftBreaks.h"
 #include "app/window/DesktopKeys.h"
 #include "app/window/Dialogs.h"
@@ -156,7 +155,6 @@ void MainWindow::BuildPanes(QBoxLayout& column) {
     sourcePane_->setToolTip(tr("Write or Paste Text, or Drop Text File Here"));
     sourcePane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourcePane_->setTabChangesFocus(true);
-    colmemo::KeepLongLayouts(*sourcePane_);
     colmemo::KeepBlocksBounded(*sourcePane_->document());
 
     pagePane_ = new colmemo::TColorMemo;

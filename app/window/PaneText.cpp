@@ -49,23 +49,12 @@ std::optional<qint64> RegularSize(const FileDescriptor& file) {
 
 }  // namespace
 
-QString PaneText(const QPlainTextEdit& pane) {
-    QString text = RawText(pane);
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
-
 std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format) {
     return FileBytesOf(RawText(pane), format);
 }
 
 std::string FileBytesOf(const QString& text, const TextFormat& format) {
     return EncodeUtf16(View(text), format);
-}
-
-std::string PaneWindows1252Text(const QPlainTextEdit& pane) {
-    return Windows1252TextOf(RawText(pane));
 }
 
 std::string Windows1252TextOf(const QString& rawText) {

@@ -13,21 +13,14 @@ class QPlainTextEdit;
 
 namespace scribolt {
 
-// The pane's whole text with "\n" line breaks, exactly as the pane holds it.
-QString PaneText(const QPlainTextEdit& pane);
-
 // The pane's whole text as the bytes of a file in `format`: a page keeps the encoding and line
 // ends it was read with.
 std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format);
 // A pane's text (either kind of line break) as PaneFileBytes gives it.
 std::string FileBytesOf(const QString& text, const TextFormat& format);
 
-// The pane's whole text as Windows-1252 text: bytes with CR LF line breaks, where a
-// character with no Windows-1252 byte becomes "&#N;".
-std::string PaneWindows1252Text(const QPlainTextEdit& pane);
-
-// A pane's raw text (either kind of line break) as Windows-1252 text, as PaneWindows1252Text
-// gives it.
+// A pane's text (either kind of line break) as Windows-1252 text: bytes with CR LF line breaks,
+// where a character with no Windows-1252 byte becomes "&#N;".
 std::string Windows1252TextOf(const QString& rawText);
 
 // Windows-1252 text as a pane holds it.

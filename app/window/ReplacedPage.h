@@ -32,8 +32,6 @@ public:
     // `identityOfShown` tells what the window knows of the page the pane shows.
     ReplacedPage(QPlainTextEdit& pane, std::function<PageIdentity()> identityOfShown);
 
-    // True when the pane's page was changed since it came in or was saved.
-    bool Edited() const { return edited_; }
     // The pane's page came in or was saved: its changes are no longer the user's alone.
     void Settled() { edited_ = false; }
 

@@ -8,6 +8,7 @@
 #include "app/window/PaneEdit.h"
 
 #include "tests/app/EditingFixture.h"
+#include "tests/app/TakenText.h"
 
 namespace scribolt::testing {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(FindReplaceTest, FindOpensTheDialogBesideTheWindowWithTheSelectionAsFindT
     EXPECT_EQ(FindText(), "two");
     EXPECT_EQ(ReplaceText(), "");
     EXPECT_EQ(Selection(), std::make_pair(4, 7));
-    EXPECT_EQ(PaneText(*output_), "one two");
+    EXPECT_EQ(TakenText(*output_), "one two");
 
     // While it is open the user goes on editing; Find again only updates the texts.
     SelectInPage(0, 3);
@@ -119,7 +120,7 @@ TEST_F(FindReplaceTest, FindNextSearchesForwardCaseSensitivelyWithoutWrapping) {
     Press("FindNext");
     EXPECT_EQ(dialogs_.beeps, 1) << "no wrap to the top";
     EXPECT_EQ(Selection(), std::make_pair(10, 12)) << "the last hit stays selected";
-    EXPECT_EQ(PaneText(*output_), "ab AB xab ab");
+    EXPECT_EQ(TakenText(*output_), "ab AB xab ab");
     EXPECT_FALSE(OutputModified(*form_));
 }
 
@@ -143,17 +144,17 @@ TEST_F(FindReplaceTest, ReplaceChangesTheSelectedHitThenTheNextOccurrence) {
     Press("FindNext");
     ASSERT_EQ(Selection(), std::make_pair(1, 2));
     Press("ReplaceOne");
-    EXPECT_EQ(PaneText(*output_), "a--b-c") << "only the selected hit";
+    EXPECT_EQ(TakenText(*output_), "a--b-c") << "only the selected hit";
     EXPECT_EQ(Selection(), std::make_pair(3, 3)) << "caret after it, the next not selected";
     EXPECT_TRUE(OutputModified(*form_));
 
     Press("ReplaceOne");
-    EXPECT_EQ(PaneText(*output_), "a--b--c") << "with nothing selected: the next at once";
+    EXPECT_EQ(TakenText(*output_), "a--b--c") << "with nothing selected: the next at once";
     EXPECT_EQ(Selection(), std::make_pair(6, 6));
 
     Press("ReplaceOne");
     EXPECT_EQ(dialogs_.beeps, 1);
-    EXPECT_EQ(PaneText(*output_), "a--b--c");
+    EXPECT_EQ(TakenText(*output_), "a--b--c");
     EXPECT_EQ(Selection(), std::make_pair(6, 6));
 }
 
@@ -161,7 +162,7 @@ TEST_F(FindReplaceTest, ReplaceWithEmptyFindTextInsertsAtTheCaret) {
     SetPage("ab", 1);
     OpenDialog("", "X");
     Press("ReplaceOne");
-    EXPECT_EQ(PaneText(*output_), "aXb");
+    EXPECT_EQ(TakenText(*output_), "aXb");
     EXPECT_EQ(Selection(), std::make_pair(2, 2));
     EXPECT_EQ(dialogs_.beeps, 0);
 }
@@ -188,12 +189,12 @@ TEST_F(FindReplaceTest, ReplaceAll) {
         SetPage(each.page, each.start, each.length);
         OpenDialog(each.find, each.replace);
         Press("ReplaceAll");
-        EXPECT_EQ(PaneText(*output_), each.expected);
+        EXPECT_EQ(TakenText(*output_), each.expected);
         EXPECT_EQ(Selection(), std::make_pair(each.caret, each.caret));
         EXPECT_TRUE(OutputModified(*form_));
         // One Undo takes the whole Replace All back, modified mark included.
         Choose("pUndo");
-        EXPECT_EQ(PaneText(*output_), each.page);
+        EXPECT_EQ(TakenText(*output_), each.page);
         EXPECT_FALSE(OutputModified(*form_));
     }
     EXPECT_EQ(dialogs_.beeps, 0);
@@ -208,7 +209,7 @@ TEST_F(FindReplaceTest, ReplaceAllStartsAtTheSelectionsEndWhateverItsDirection) 
     output_->setTextCursor(backwards);
     OpenDialog("e", "X");
     Press("ReplaceAll");
-    EXPECT_EQ(PaneText(*output_), "e e X X");
+    EXPECT_EQ(TakenText(*output_), "e e X X");
 }
 
 TEST_F(FindReplaceTest, ReplaceAllThatFindsNothingChangesNothingQuietly) {
@@ -222,7 +223,7 @@ TEST_F(FindReplaceTest, ReplaceAllThatFindsNothingChangesNothingQuietly) {
         SetPage("abc", 1, 1);
         OpenDialog(each.find, "X");
         Press("ReplaceAll");
-        EXPECT_EQ(PaneText(*output_), "abc");
+        EXPECT_EQ(TakenText(*output_), "abc");
         EXPECT_EQ(Selection(), std::make_pair(1, 2));
         EXPECT_FALSE(OutputModified(*form_));
     }
@@ -236,7 +237,7 @@ TEST_F(FindReplaceTest, ReplaceAllIsOneChangeOfThePane) {
     int changes = 0;
     QObject::connect(output_, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
     Press("ReplaceAll");
-    EXPECT_EQ(PaneText(*output_), QString("E.").repeated(1000));
+    EXPECT_EQ(TakenText(*output_), QString("E.").repeated(1000));
     EXPECT_EQ(changes, 1);
 }
 
@@ -260,14 +261,14 @@ TEST_F(FindReplaceTest, FindFromPastTheLastLineStartsAtTheTop) {
         SetPage(each.page, each.caret);
         Choose("pFind");
         EXPECT_EQ(Selection(), std::make_pair(each.caretAfterFind, each.caretAfterFind));
-        EXPECT_EQ(PaneText(*output_), each.page);
+        EXPECT_EQ(TakenText(*output_), each.page);
         EXPECT_FALSE(OutputModified(*form_));
     }
 
     SetPage("ab\ncd\n", 6);
     OpenDialog("b", "B");
     Press("ReplaceAll");
-    EXPECT_EQ(PaneText(*output_), "aB\ncd\n");
+    EXPECT_EQ(TakenText(*output_), "aB\ncd\n");
 }
 
 // Typing after Find replaces the seeded text instead of adding to it.

@@ -14,6 +14,7 @@
 #include "app/window/PaneText.h"
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"
+#include "tests/app/TakenText.h"
 #include "tests/app/WindowFixture.h"
 
 namespace scribolt::testing {
@@ -104,7 +105,7 @@ TEST_F(LargeTextTest, CopyResultOfALargePageRunsAsLongWork) {
     QPlainTextEdit* output = Pane(*form, "output");
     QTextCursor cursor = output->textCursor();
     cursor.insertText(QString("typed") + QChar::LineSeparator + "line");
-    const QString page = PaneText(*output);
+    const QString page = TakenText(*output).replace(QChar::LineSeparator, u'\n');
 
     Button(*form, "bCopy")->click();
     EXPECT_TRUE(Busy(*form));

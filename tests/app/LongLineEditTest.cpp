@@ -21,6 +21,7 @@
 #include "app/window/PaneEdit.h"
 #include "app/window/PaneFill.h"
 #include "app/window/PaneText.h"
+#include "tests/app/TakenText.h"
 
 namespace scribolt::testing {
 namespace {
@@ -376,9 +377,9 @@ Outcome EditShown(QPlainTextEdit& pane, const Edit& edit, bool asTheWindowDoes) 
     QCoreApplication::processEvents();
     const QTextCursor cursor = pane.textCursor();
     const QTextDocument& document = *pane.document();
-    Outcome outcome{PaneText(pane),
+    Outcome outcome{TakenText(pane),
                     PaneFileBytes(pane, {TextEncoding::Utf8, false, LineEnd::Lf}),
-                    PaneWindows1252Text(pane),
+                    TakenWindows1252Text(pane),
                     QApplication::clipboard()->text(),
                     colmemo::TextOffsetOf(document, cursor.selectionStart()),
                     colmemo::TextOffsetOf(document, cursor.selectionEnd()),

@@ -10,6 +10,7 @@
 
 #include "app/window/Paths.h"
 #include "convert/WebPage.h"
+#include "tests/app/TakenText.h"
 #include "tests/app/WindowFixture.h"
 
 namespace scribolt::testing {
@@ -73,7 +74,7 @@ TEST_F(PageEncodingTest, OpenedPageIsShownAsItselfAndSavedByteForByte) {
         const QString path = WriteFile(QString(page.name) + ".htm", page.bytes);
         auto form = Start({path});
         Show(*form);
-        EXPECT_EQ(PaneText(*Pane(*form, "output")), page.shown);
+        EXPECT_EQ(TakenText(*Pane(*form, "output")), page.shown);
 
         EXPECT_EQ(SaveResult(*form, QString(page.name) + "-saved.htm"), page.bytes);
         Button(*form, "Preview")->click();
@@ -124,7 +125,7 @@ TEST_F(PageEncodingTest, SourcePaneHoldsTheCharactersAndTheConversionGetsReferen
     auto form = Start({path});
     Show(*form);
     // The empty first line got the "Visit " text; the rest keeps its characters.
-    EXPECT_EQ(PaneText(*Pane(*form, "input")),
+    EXPECT_EQ(TakenText(*Pane(*form, "input")),
               QString::fromUtf8("Visit www.quorvel.example\nSnow \u2603 caf\u00e9\n"));
     EXPECT_EQ(OutputText(*form), MakeWebPage("\r\nSnow &#9731; caf\xE9\r\n").page);
 }

@@ -10,6 +10,7 @@
 
 #include "app/window/PaneFill.h"
 #include "app/window/PaneText.h"
+#include "tests/app/TakenText.h"
 #include "tests/colmemo/ShownMemo.h"
 #include "tests/support/RowName.h"
 
@@ -75,7 +76,7 @@ TEST_P(PaneFillShapes, EndsAsTheTextSetAtOnce) {
     filled->Settle();
     reference->Settle();
 
-    EXPECT_EQ(PaneText(*filled->edit), text) << "soft breaks are no part of the text";
+    EXPECT_EQ(TakenText(*filled->edit), text) << "soft breaks are no part of the text";
     EXPECT_FALSE(filled->edit->document()->isUndoAvailable());
     EXPECT_TRUE(filled->edit->document()->isModified());
     EXPECT_EQ(filled->edit->textCursor().position(), 0);
@@ -119,7 +120,7 @@ TEST(PaneFill, LargeTextGoesInWholeThroughItsPieces) {
             FillToTheEnd(fill);
             DisposeDocument(fill.Keep().document);
         }
-        EXPECT_TRUE(PaneText(pane) == text);
+        EXPECT_TRUE(TakenText(pane) == text);
     }
 }
 

@@ -9,9 +9,13 @@
 #include <QTextDocument>
 
 #include "convert/FileError.h"
+#include "tests/app/TakenText.h"
 
 namespace scribolt {
 namespace {
+
+using testing::TakenText;
+using testing::TakenWindows1252Text;
 
 // Pane text goes out byte for byte as it came in: the result is saved from it.
 TEST(PaneText, Windows1252TextSurvivesThePane) {
@@ -26,7 +30,7 @@ TEST(PaneText, Windows1252TextSurvivesThePane) {
     QPlainTextEdit pane;
     for (const std::string& text : cases) {
         pane.setPlainText(PaneTextOf(text));
-        EXPECT_EQ(PaneWindows1252Text(pane), text);
+        EXPECT_EQ(TakenWindows1252Text(pane), text);
     }
 }
 
@@ -52,8 +56,9 @@ TEST(PaneText, TypedTextLeavesAsWindows1252Text) {
     cursor.insertText("first");
     cursor.insertText(QString(QChar::LineSeparator));  // Shift+Enter
     cursor.insertText(QString::fromUtf8("second\n\u2014 \u0416"));
-    EXPECT_EQ(PaneWindows1252Text(pane), "first\r\nsecond\r\n\x97 &#1046;");
-    EXPECT_EQ(PaneText(pane), QString::fromUtf8("first\nsecond\n\u2014 \u0416"));
+    EXPECT_EQ(TakenWindows1252Text(pane), "first\r\nsecond\r\n\x97 &#1046;");
+    // Shift+Enter stays inside its line in the text taken; the encoder makes it a line break.
+    EXPECT_EQ(TakenText(pane), QString::fromUtf8("first\u2028second\n\u2014 \u0416"));
 }
 
 TEST(PaneText, ReadingKeepsEveryLineBreakAndAMissingFileFails) {
@@ -67,7 +72,7 @@ TEST(PaneText, ReadingKeepsEveryLineBreakAndAMissingFileFails) {
     file.close();
     QPlainTextEdit pane;
     pane.setPlainText(ReadPaneFile(file.fileName())->text);
-    EXPECT_EQ(PaneWindows1252Text(pane), "a\r\nb\r\nc");
+    EXPECT_EQ(TakenWindows1252Text(pane), "a\r\nb\r\nc");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/window/FileKinds.h"
 #include "convert/WebPage.h"
+#include "tests/app/TakenText.h"
 #include "tests/app/WindowFixture.h"
 
 namespace scribolt::testing {
@@ -196,7 +197,7 @@ TEST_F(ResultButtonsTest, CopyPutsTheWholeResultOnTheClipboardAndSelectsIt) {
     QPlainTextEdit* output = Pane(*form_, "output");
     output->moveCursor(QTextCursor::Start);
     Button(*form_, "bCopy")->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), PaneText(*output));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), TakenText(*output));
     EXPECT_EQ(output->textCursor().selectedText().size(), output->document()->characterCount() - 1);
 }
 

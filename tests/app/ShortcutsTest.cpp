@@ -8,6 +8,7 @@
 
 #include "app/window/PaneEdit.h"
 #include "tests/app/EditingFixture.h"
+#include "tests/app/TakenText.h"
 
 namespace scribolt::testing {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ShortcutsTest, EachKeyDoesWhatItsCommandDoes) {
              EXPECT_TRUE(ResultButtonsEnabled(*form_));
              EXPECT_NE(OutputText(*form_).find("<h5><center>Title</center></h5>"),
                        std::string::npos);
-             EXPECT_EQ(PaneText(*input_), "Title\nBody") << "the key typed no line break";
+             EXPECT_EQ(TakenText(*input_), "Title\nBody") << "the key typed no line break";
          }},
         {"Ctrl+S does nothing while Save Result is disabled",
          Qt::Key_S,

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/app/EditingFixture.h"
+#include "tests/app/TakenText.h"
 
 namespace scribolt::testing {
 namespace {
@@ -176,7 +177,7 @@ TEST_F(TagMenuTest, EachCommandReplacesTheSelection) {
         SCOPED_TRACE(each.name);
         SetPage(each.page, each.start, each.length);
         Choose(each.item);
-        EXPECT_EQ(PaneText(*output_), each.expected);
+        EXPECT_EQ(TakenText(*output_), each.expected);
         const int insertedEnd =
             int(each.expected.size() - (each.page.size() - each.start - each.length));
         EXPECT_EQ(Caret(), insertedEnd) << "the caret stands after the inserted text";
@@ -191,15 +192,15 @@ TEST_F(TagMenuTest, ClipboardCommands) {
     SetPage("x abc y", 2, 3);
     Choose("PCopy");
     EXPECT_EQ(clipboard->text(), "abc");
-    EXPECT_EQ(PaneText(*output_), "x abc y");
+    EXPECT_EQ(TakenText(*output_), "x abc y");
 
     Choose("PCut");
     EXPECT_EQ(clipboard->text(), "abc");
-    EXPECT_EQ(PaneText(*output_), "x  y");
+    EXPECT_EQ(TakenText(*output_), "x  y");
 
     SelectInPage(0, 1);
     Choose("PPaste");
-    EXPECT_EQ(PaneText(*output_), "abc  y");
+    EXPECT_EQ(TakenText(*output_), "abc  y");
     EXPECT_TRUE(OutputModified(*form_));
     OpenMenu();
     EXPECT_TRUE(Item("pUndo")->isVisible()) << "a paste can be undone";

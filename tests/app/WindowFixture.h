@@ -17,6 +17,7 @@
 #include "app/window/MainWindow.h"
 #include "app/window/PaneText.h"
 #include "tests/app/ScriptedSeams.h"
+#include "tests/app/TakenText.h"
 
 namespace scribolt::testing {
 
@@ -73,10 +74,10 @@ protected:
         return pane;
     }
     static std::string InputText(const MainWindow& form) {
-        return PaneWindows1252Text(*Pane(form, "input"));
+        return TakenWindows1252Text(*Pane(form, "input"));
     }
     static std::string OutputText(const MainWindow& form) {
-        return PaneWindows1252Text(*Pane(form, "output"));
+        return TakenWindows1252Text(*Pane(form, "output"));
     }
     static bool OutputModified(const MainWindow& form) {
         return Pane(form, "output")->document()->isModified();

@@ -6,6 +6,7 @@
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WholeTextFile.h"
 
 #include "tests/support/Golden.h"
 
@@ -19,7 +20,7 @@ TEST_P(GoldenPage, LibraryBuildsTheExpectedPage) {
     const std::string base = testing::kGolden + "/" + GetParam();
     const std::string expected = testing::TempFolder::ReadFile(base + ".htm");
     ASSERT_FALSE(expected.empty()) << base << ".htm is missing";
-    EXPECT_EQ(MakeWebPage(LoadTextFile(base + ".txt")).page, expected);
+    EXPECT_EQ(MakeWebPage(testing::WholeTextFile(base + ".txt")).page, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(, GoldenPage, ::testing::ValuesIn(testing::GoldenNames(testing::kGolden)),

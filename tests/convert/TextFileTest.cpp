@@ -8,6 +8,7 @@
 
 #include "convert/FileError.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WholeTextFile.h"
 
 #include "tests/support/Golden.h"
 
@@ -74,17 +75,13 @@ struct ChosenEncodingCase {
 
 class ChosenEncodingCases : public ::testing::TestWithParam<ChosenEncodingCase> {};
 
-// The same text whether decoded at once, loaded whole or read in pieces.
+// The same text whether decoded at once or read from a file in pieces.
 TEST_P(ChosenEncodingCases, OverridesTheAutomaticRule) {
     const ChosenEncodingCase& row = GetParam();
     EXPECT_EQ(DecodeTextFile(row.fileBytes, row.encoding), row.text);
     testing::TempFolder folder;
     const std::string path = folder.Write("in.txt", row.fileBytes);
-    EXPECT_EQ(LoadTextFile(path, row.encoding), row.text);
-    std::string pieces;
-    ReadTextFile(
-        path, [&](std::string_view piece) { pieces.append(piece); }, row.encoding);
-    EXPECT_EQ(pieces, row.text);
+    EXPECT_EQ(testing::WholeTextFile(path, row.encoding), row.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,15 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
                            "caf\xE9"}),
     testing::RowName());
 
-TEST(LoadTextFile, ReadsARealFile) {
+TEST(ReadTextFile, ReadsARealFile) {
     testing::TempFolder folder;
     const std::string path = folder.Write("notes.txt", "Caf\xC3\xA9\nline two\n");
-    EXPECT_EQ(LoadTextFile(path), "Caf\xE9\r\nline two\r\n");
+    EXPECT_EQ(testing::WholeTextFile(path), "Caf\xE9\r\nline two\r\n");
 }
 
 // Large files are read in pieces of a mebibyte: a character or a CR LF that straddles the edge
 // of a piece must come out as when the bytes are decoded whole.
-TEST(LoadTextFile, CharactersAndLineBreaksAcrossPieceEdgesAreKept) {
+TEST(ReadTextFile, CharactersAndLineBreaksAcrossPieceEdgesAreKept) {
     constexpr std::size_t kPiece = 1 << 20;
     testing::TempFolder folder;
     for (const std::string straddler : {"\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n", "\r", "\xE9"}) {
@@ -120,11 +117,8 @@ TEST(LoadTextFile, CharactersAndLineBreaksAcrossPieceEdgesAreKept) {
                 std::string(before, 'a') + straddler + "z\n" + std::string(kPiece, 'b') + straddler;
             const std::string path = folder.Write("big.txt", bytes);
             const std::string whole = DecodeTextFile(bytes);
-            ASSERT_EQ(LoadTextFile(path), whole)
+            ASSERT_EQ(testing::WholeTextFile(path), whole)
                 << "straddler of " << straddler.size() << " bytes after " << before;
-            std::string joined;
-            ReadTextFile(path, [&](std::string_view piece) { joined.append(piece); });
-            ASSERT_EQ(joined, whole) << "in pieces";
         }
     }
 }
@@ -150,15 +144,15 @@ TEST(TextFileReader, ReadsEachFileAsItIsReadAlone) {
             EXPECT_EQ(path, folder.Path("missing.txt")) << error.what();
             continue;
         }
-        EXPECT_EQ(read, LoadTextFile(path)) << path;
+        EXPECT_EQ(read, testing::WholeTextFile(path)) << path;
     }
 }
 
-TEST(LoadTextFile, MissingFileOrFolderCannotBeOpened) {
+TEST(ReadTextFile, MissingFileOrFolderCannotBeOpened) {
     testing::TempFolder folder;
     for (const std::string& path : {folder.Path("missing.txt"), folder.path()}) {
         try {
-            LoadTextFile(path);
+            testing::WholeTextFile(path);
             ADD_FAILURE() << path << " loaded";
         } catch (const FileError& error) {
             EXPECT_EQ(std::string(error.what()), "Cannot open file " + path);
