@@ -243,8 +243,14 @@ QMimeData* LongLineEdit::createMimeDataFromSelection() const {
 // A paste must not land in an empty block after a soft break: the pasted text takes the format
 // of the character before it, there the break's own, and its line breaks would become soft.
 // So the blocks are bounded first, and a selection that starts just after a soft break takes
-// the break in: removed with it, the paste follows the character before the break.
+// the break in: removed with it, the paste follows the character before the break. Nor does the
+// paste take the object type of any other mark before it (a character or line end a page keeps):
+// typed text never does.
 void LongLineEdit::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly() || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);  // which pastes nothing
+        return;
+    }
     BoundPendingEdits(*document());
     QTextCursor cursor = textCursor();
     const QTextBlock first = cursor.document()->findBlock(cursor.selectionStart());
@@ -253,9 +259,17 @@ void LongLineEdit::insertFromMimeData(const QMimeData* source) {
         const int end = cursor.selectionEnd();
         cursor.setPosition(first.position() - 1);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
-        setTextCursor(cursor);
     }
+    cursor.beginEditBlock();  // one undo step with the paste
+    cursor.removeSelectedText();
+    if (QTextCharFormat format = cursor.charFormat();
+        format.objectType() != QTextFormat::NoObject) {
+        format.clearProperty(QTextFormat::ObjectType);
+        cursor.setCharFormat(format);  // without a selection: the format the paste takes
+    }
+    setTextCursor(cursor);
     QPlainTextEdit::insertFromMimeData(source);
+    cursor.endEditBlock();
     BoundPendingEdits(*document());
 }
 

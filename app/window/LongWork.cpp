@@ -16,6 +16,7 @@
 #include "ColMemo/SoftBreaks.h"
 
 #include "app/window/BusyCursor.h"
+#include "app/window/KeptText.h"
 #include "app/window/ReplacedPage.h"
 
 namespace scribolt {
@@ -23,13 +24,13 @@ namespace scribolt {
 namespace {
 
 // Puts a small job's text into a pane at once; a long line goes in as blocks joined by soft
-// breaks, before the pane can lay it out whole.
+// breaks, before the pane can lay it out whole, and kept codes as their marks.
 void PutText(QPlainTextEdit& pane, const QString& text, bool modified) {
-    if (colmemo::HoldsLongLine(text)) {
+    if (colmemo::HoldsLongLine(text) || HoldsKeptCodes(text)) {
         pane.setPlainText(QString());
         QTextDocument& document = *pane.document();
         document.setUndoRedoEnabled(false);
-        colmemo::AppendText(document, text);
+        AppendPaneText(document, text);
         document.setUndoRedoEnabled(true);
         pane.setTextCursor(QTextCursor(&document));
     } else {

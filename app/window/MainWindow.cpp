@@ -30,6 +30,7 @@
 #include "app/window/ErrorMessage.h"
 #include "app/window/FileKinds.h"
 #include "app/window/FindReplace.h"
+#include "app/window/KeptText.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/PaneText.h"
 #include "app/window/Paths.h"
@@ -431,6 +432,7 @@ void MainWindow::CopyResult() {
         return [text, pieces = std::move(pieces)](PaneJob&) mutable {
             *text = DocumentTextCopy::JoinPieces(std::exchange(pieces, {}));
             text->replace(QChar::LineSeparator, u'\n');
+            ShowKeptCodes(*text);
             return PaneJob::Outcome{};
         };
     };
