@@ -120,8 +120,11 @@ std::size_t TextFormatScan::Feed(std::string_view piece, bool last) {
         lineFeeds_ += CountLineFeeds(whole);
     }
     CountLineEndBytes(whole);
-    FindFirstLineEnd(
-        whole.size(), [whole](std::size_t i) { return char16_t(whole[i]); }, last);
+    const auto byteAt = [whole](std::size_t i) { return char16_t(whole[i]); };
+    FindFirstLineEnd(whole.size(), byteAt, last);
+    if (page_) {
+        CountLineEnds(whole.size(), byteAt, last);
+    }
     for (std::size_t i = detail::FindStop<true>(whole, 0); valid_ && i < whole.size();
          i = detail::FindStop<true>(whole, i)) {
         const detail::Utf8Char c = detail::ReadUtf8(whole, i);
@@ -137,10 +140,11 @@ std::size_t TextFormatScan::FeedUtf16(std::string_view piece, bool last) {
     const std::string_view whole = piece.substr(0, piece.size() - held);
     CountLineEndBytes(whole);
     const bool littleEndian = *utf16_ == TextEncoding::Utf16Le;
-    FindFirstLineEnd(
-        whole.size() / 2,
-        [whole, littleEndian](std::size_t i) { return Utf16Unit(whole, 2 * i, littleEndian); },
-        last);
+    const auto unitAt = [whole, littleEndian](std::size_t i) {
+        return Utf16Unit(whole, 2 * i, littleEndian);
+    };
+    FindFirstLineEnd(whole.size() / 2, unitAt, last);
+    CountLineEnds(whole.size() / 2, unitAt, last);
     return held;
 }
 
@@ -175,11 +179,39 @@ void TextFormatScan::FindFirstLineEnd(std::size_t units, UnitAt unitAt, bool las
     }
 }
 
-TextFormat TextFormatScan::format() const {
-    if (utf16_) {
-        return {*utf16_, true, lineEnd_};
+template <class UnitAt>
+void TextFormatScan::CountLineEnds(std::size_t units, UnitAt unitAt, bool last) {
+    for (std::size_t at = 0; at < units; ++at) {
+        const char16_t unit = unitAt(at);
+        if (std::exchange(pendingCr_, false)) {
+            ++lineEnds_[std::size_t(unit == u'\n' ? LineEnd::CrLf : LineEnd::Cr)];
+            if (unit == u'\n') {
+                continue;
+            }
+        }
+        if (unit == u'\r') {
+            pendingCr_ = true;
+        } else if (unit == u'\n') {
+            ++lineEnds_[std::size_t(LineEnd::Lf)];
+        }
     }
-    return {readAsUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1252, bom_, lineEnd_};
+    if (last && std::exchange(pendingCr_, false)) {
+        ++lineEnds_[std::size_t(LineEnd::Cr)];
+    }
+}
+
+TextFormat TextFormatScan::format() const {
+    // A page writes its own line end for every line end it keeps no code for: the most common.
+    LineEnd lineEnd = lineEnd_;
+    for (const LineEnd each : {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr}) {
+        if (lineEnds_[std::size_t(each)] > lineEnds_[std::size_t(lineEnd)]) {
+            lineEnd = each;
+        }
+    }
+    if (utf16_) {
+        return {*utf16_, true, lineEnd};
+    }
+    return {readAsUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1252, bom_, lineEnd};
 }
 
 std::size_t TextFormatScan::MaxUnits(std::uint64_t bytes) const {

@@ -17,8 +17,10 @@ enum class LineEnd { CrLf, Lf, Cr };
 
 struct TextFormat {
     TextEncoding encoding = TextEncoding::Windows1252;
-    bool byteOrderMark = false;       // always set for UTF-16, which is known only by its mark
-    LineEnd lineEnd = LineEnd::CrLf;  // the first line end decides; CR LF when there is none
+    bool byteOrderMark = false;  // always set for UTF-16, which is known only by its mark
+    // A text's first line end decides, a page's most common one (the first of those as common);
+    // CR LF when there is none.
+    LineEnd lineEnd = LineEnd::CrLf;
 
     bool operator==(const TextFormat&) const = default;
 };
@@ -79,6 +81,8 @@ private:
     template <class UnitAt>
     void FindFirstLineEnd(std::size_t units, UnitAt unitAt, bool last);
     void CountLineEndBytes(std::string_view piece);
+    template <class UnitAt>
+    void CountLineEnds(std::size_t units, UnitAt unitAt, bool last);
 
     bool countLineFeeds_;
     bool page_;
@@ -91,6 +95,9 @@ private:
     std::size_t lineEndBytes_ = 0;  // CR and LF bytes of a page, each of which may take two units
     enum class FirstEnd { Unseen, PendingCr, Seen } firstEnd_ = FirstEnd::Unseen;
     LineEnd lineEnd_ = LineEnd::CrLf;
+    // A page's line ends of each kind, in the order of LineEnd, and a CR whose LF may follow.
+    std::size_t lineEnds_[3] = {};
+    bool pendingCr_ = false;
 };
 
 // Decodes the bytes of a text file into pane text. Fed in pieces like TextFormatScan.

@@ -59,6 +59,10 @@ bool HoldsKeptCodes(QStringView text) {
 }
 
 void AppendPaneText(QTextDocument& document, QStringView text) {
+    // One edit block around all: the document tells its layout and watchers of the change once,
+    // not once for every kept code.
+    QTextCursor whole(&document);
+    whole.beginEditBlock();
     qsizetype at = 0;
     for (qsizetype kept = NextKept(text, 0); kept >= 0; kept = NextKept(text, at)) {
         AppendPlain(document, text.sliced(at, kept - at));
@@ -66,6 +70,7 @@ void AppendPaneText(QTextDocument& document, QStringView text) {
         at = kept + 2;
     }
     AppendPlain(document, text.sliced(at));
+    whole.endEditBlock();
 }
 
 KeptTextReader::KeptTextReader(const QTextDocument& document)

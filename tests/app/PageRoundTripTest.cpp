@@ -45,6 +45,16 @@ struct RoundTripPage {
         }
         return mark + Ascii(line) + body + Ascii(line) + body;
     }
+    // The page over 1 MB, which the window reads and fills as long work: its body and long lines
+    // over and over.
+    std::string Large() const {
+        std::string bytes = mark;
+        while (bytes.size() < (3u << 19)) {
+            bytes += body;
+            bytes += WithLongLines(5'000).substr(mark.size());
+        }
+        return bytes;
+    }
 };
 
 std::string Utf16(std::u16string_view text, Units units) {
@@ -197,12 +207,33 @@ TEST_F(PageRoundTripTest, PagesNamedAtStartOrDroppedAreSavedAndPreviewedByteForB
 TEST_F(PageRoundTripTest, LargePagesAreSavedAndPreviewedByteForByte) {
     for (const RoundTripPage& page : kPages) {
         SCOPED_TRACE(page.name);
-        std::string bytes = page.mark;
-        while (bytes.size() < (3u << 19)) {
-            bytes += page.body;
-            bytes += page.WithLongLines(5'000).substr(page.mark.size());
+        ExpectRoundTrip(page.Large(), {}, [this](const QString& path) { return Dropped(path); });
+    }
+}
+
+// An edited page that a dropped one replaced comes back by Undo with its marks: a small one as
+// its own document, a large one through its text copy and a fill. Saved, it is the page as it
+// was read with the typed character at its end.
+TEST_F(PageRoundTripTest, APageBroughtBackByUndoKeepsItsBytes) {
+    for (const RoundTripPage& page : kPages) {
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(std::string(page.name) + (large ? ", large" : ", small"));
+            const std::string bytes = large ? page.Large() : page.Bytes();
+            ++round_;
+            auto form = StartedWith(WriteFile(QString("page-%1.htm").arg(round_), bytes));
+            WaitForJob(*form);
+            QPlainTextEdit& pane = *Pane(*form, "output");
+            pane.setFocus();
+            pane.moveCursor(QTextCursor::End);
+            QTest::keyClick(&pane, Qt::Key_X);
+            DropFiles(pane.viewport(), {WriteFile("other.htm", "<p>other</p>\n")});
+            WaitForJob(*form);
+            QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+            WaitForJob(*form);
+            EXPECT_TRUE(Same(SaveResult(*form, QString("undone-%1.htm").arg(round_)),
+                             bytes + page.Ascii("x")));
+            EXPECT_TRUE(dialogs_.Texts(Kind::Error).isEmpty());
         }
-        ExpectRoundTrip(bytes, {}, [this](const QString& path) { return Dropped(path); });
     }
 }
 

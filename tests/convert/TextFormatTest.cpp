@@ -243,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"one_crlf_in_an_lf_page", "a\nb\r\nc\n", kCp1252Lf, u"a\nb" + kKeptCrLf + u"c\n"},
         PageCase{"lone_lf_and_cr_in_a_crlf_page", "a\r\nb\nc\rd\r\n", kCp1252CrLfPage,
                  u"a\nb" + kKeptLf + u"c" + kKeptCr + u"d\n"},
+        PageCase{"most_common_line_end_is_the_pages_own", "a\nb\r\nc\r\nd\r\n", kCp1252CrLfPage,
+                 u"a" + kKeptLf + u"b\nc\nd\n"},
         PageCase{"cr_page_with_an_lf", "a\rb\nc\r", kCp1252Cr, u"a\nb" + kKeptLf + u"c\n"},
         PageCase{"crlf_page_ending_in_a_lone_cr", "\xE9\r\n\x80\r", kCp1252CrLfPage,
                  u"\u00e9\n\u20ac" + kKeptCr},
