@@ -31,6 +31,14 @@ int SoftBreakAt(const QTextCursor& cursor, const AtSoftBreak& where) {
     return where.after ? block.position() - 1 : block.position() + block.length() - 1;
 }
 
+// True when text pasted at the cursor would take the object type of a mark: Qt gives a paste the
+// format found where the selection starts.
+bool PasteTakesAMark(const QTextCursor& cursor) {
+    QTextCursor start(cursor);
+    start.setPosition(cursor.selectionStart());
+    return start.charFormat().objectType() != QTextFormat::NoObject;
+}
+
 // The text a copy of the selection puts on the clipboard, as a plain pane's copy gives it
 // (QTextDocumentFragment::toPlainText).
 QString ClipboardText(QString text) {
@@ -243,7 +251,9 @@ QMimeData* LongLineEdit::createMimeDataFromSelection() const {
 // A paste must not land in an empty block after a soft break: the pasted text takes the format
 // of the character before it, there the break's own, and its line breaks would become soft.
 // So the blocks are bounded first, and a selection that starts just after a soft break takes
-// the break in: removed with it, the paste follows the character before the break.
+// the break in: removed with it, the paste follows the character before the break. Nor may a
+// paste take the object type of another mark (a character or line end a page keeps) before it:
+// there it goes in as typed text, which never takes one.
 void LongLineEdit::insertFromMimeData(const QMimeData* source) {
     BoundPendingEdits(*document());
     QTextCursor cursor = textCursor();
@@ -255,7 +265,13 @@ void LongLineEdit::insertFromMimeData(const QMimeData* source) {
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         setTextCursor(cursor);
     }
-    QPlainTextEdit::insertFromMimeData(source);
+    if (!isReadOnly() && source && source->hasText() && PasteTakesAMark(cursor)) {
+        cursor.insertText(source->text());
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    } else {
+        QPlainTextEdit::insertFromMimeData(source);
+    }
     BoundPendingEdits(*document());
 }
 

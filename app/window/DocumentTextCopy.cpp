@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "ColMemo/SoftBreaks.h"
+#include "app/window/KeptText.h"
 
 namespace scribolt {
 
@@ -119,16 +119,14 @@ bool DocumentTextCopy::TakeFrontOfStale(std::size_t index) {
     }
     QString text;
     qsizetype taken = 0;  // of the document, where a soft break takes a place but is no text
-    const bool mayHoldSoftBreaks = colmemo::MayHoldSoftBreaks(*document_);
+    KeptTextReader reader(*document_);
     while (block.isValid() && taken < kPieceLength && taken < staleLength) {
-        text += block.text();
+        reader.AppendBlock(text, block);
         taken += block.length() - 1;
         block = block.next();
         if (block.isValid()) {
             ++taken;
-            if (!mayHoldSoftBreaks || !colmemo::ContinuesLine(block)) {
-                text += u'\n';
-            }
+            reader.AppendBreakBefore(text, block);
         }
     }
     if (taken > staleLength) {

@@ -30,6 +30,7 @@
 #include "app/window/ErrorMessage.h"
 #include "app/window/FileKinds.h"
 #include "app/window/FindReplace.h"
+#include "app/window/KeptText.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/PaneText.h"
 #include "app/window/Paths.h"
@@ -444,6 +445,7 @@ void MainWindow::CopyResult() {
     RunOnPageText(
         [text](QString page) {
             page.replace(QChar::LineSeparator, u'\n');
+            ShowKeptCodes(page);
             *text = std::move(page);
         },
         [this, text] {

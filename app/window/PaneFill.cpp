@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "ColMemo/SoftBreaks.h"
+#include "app/window/KeptText.h"
 
 namespace scribolt {
 namespace {
@@ -168,7 +169,7 @@ void PaneFill::FillAtOnce() {
     fresh_->setParent(&pane_);
     while (at_ < size_) {
         const QStringView slice = NextSlice();
-        colmemo::AppendText(*fresh_, slice);
+        AppendPaneText(*fresh_, slice);
         Advance(slice.size());
     }
     earlier_ = ShownDocument(pane_);
@@ -185,7 +186,7 @@ bool PaneFill::Step(std::chrono::milliseconds budget) {
     CarveSome(clock, budget.count() / 2);
     while (at_ < size_ && clock.elapsed() < budget.count()) {
         const QStringView slice = NextSlice();
-        colmemo::AppendText(*fresh_, slice);
+        AppendPaneText(*fresh_, slice);
         if (at_ == 0) {
             // The caret went along with the first slice; put at the start, it stays there.
             pane_.setTextCursor(QTextCursor(fresh_));

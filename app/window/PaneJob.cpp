@@ -48,8 +48,8 @@ private:
     int until_ = 0;
 };
 
-PaneFile ReadFile(Steps& steps, const QString& path) {
-    std::optional<PaneFile> file = ReadPaneFile(path, steps.Reader());
+PaneFile ReadFile(Steps& steps, const QString& path, ReadFor purpose) {
+    std::optional<PaneFile> file = ReadPaneFile(path, purpose, steps.Reader());
     if (!file) {
         throw JobCancelled{};
     }
@@ -89,7 +89,7 @@ PaneJob::Task PaneJob::Load(const QString& path, bool page) {
     return [path, page](PaneJob& job) {
         Steps steps(job);
         steps.Next(kWorkerShare);
-        PaneFile file = ReadFile(steps, path);
+        PaneFile file = ReadFile(steps, path, page ? ReadFor::Page : ReadFor::Text);
         Outcome outcome;
         outcome.format = file.format;
         if (page) {
@@ -116,7 +116,7 @@ PaneJob::Task PaneJob::LoadAndConvert(const QString& path) {
     return [path](PaneJob& job) {
         Steps steps(job);
         steps.Next(kWorkerShare / 2);
-        PaneFile file = ReadFile(steps, path);
+        PaneFile file = ReadFile(steps, path, ReadFor::Text);
         Outcome outcome;
         Convert(job, steps, std::move(file.text), outcome, false);
         return outcome;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "ColMemo/SoftBreaks.h"
+#include "app/window/KeptText.h"
 #include "app/window/Paths.h"
 #include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
@@ -33,6 +34,11 @@ QString RawText(const QPlainTextEdit& pane) {
     return colmemo::TextWithoutSoftBreaks(*pane.document());
 }
 
+// The raw text as pane text: the marks of kept codes are codes again.
+QString KeptRawText(const QPlainTextEdit& pane) {
+    return KeptTextOf(*pane.document());
+}
+
 // A file opened for reading without waiting: a named pipe must not block the window.
 FileDescriptor OpenToRead(const std::string& path) {
     return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -50,7 +56,7 @@ std::optional<qint64> RegularSize(const FileDescriptor& file) {
 }  // namespace
 
 std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format) {
-    return FileBytesOf(RawText(pane), format);
+    return FileBytesOf(KeptRawText(pane), format);
 }
 
 std::string FileBytesOf(const QString& text, const TextFormat& format) {
@@ -94,7 +100,8 @@ QString PaneTextBuilder::Finish() {
     return std::move(text_);
 }
 
-std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& progress) {
+std::optional<PaneFile> ReadPaneFile(const QString& path, ReadFor purpose,
+                                     const ReadProgress& progress) {
     const std::string local = LocalPath(path);
     if (MayNameAnotherFile(path)) {
         throw FileError::CannotOpen(local);
@@ -113,17 +120,20 @@ std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& pr
         stopped = progress && !progress(done, total);
         return !stopped;
     };
-    TextFormatScan scan;
+    TextFormatScan scan(false, purpose);
     PaneFile result;
     std::optional<Utf16Decoder> decoder;
     const bool read = ReadTwice(
         file.get(), buffer.get(), std::uint64_t(*size),
         [&](std::string_view piece, bool last) { return scan.Feed(piece, last); },
         [&](std::uint64_t bytes) {
-            // The decoder writes at most one unit a byte.
-            result = {QString(qsizetype(bytes), Qt::Uninitialized), scan.format()};
-            decoder.emplace(result.format.encoding, result.format.byteOrderMark,
-                            reinterpret_cast<char16_t*>(result.text.data()));
+            result = {QString(qsizetype(scan.MaxUnits(bytes)), Qt::Uninitialized), scan.format()};
+            auto* const out = reinterpret_cast<char16_t*>(result.text.data());
+            if (purpose == ReadFor::Page) {
+                decoder.emplace(result.format, out);
+            } else {
+                decoder.emplace(result.format.encoding, result.format.byteOrderMark, out);
+            }
         },
         [&](std::string_view piece, bool last) { return decoder->Feed(piece, last); }, advanced);
     if (stopped) {

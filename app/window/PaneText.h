@@ -14,7 +14,7 @@ class QPlainTextEdit;
 namespace scribolt {
 
 // The pane's whole text as the bytes of a file in `format`: a page keeps the encoding and line
-// ends it was read with.
+// ends it was read with, and every kept code (KeptText.h) writes what it keeps.
 std::string PaneFileBytes(const QPlainTextEdit& pane, const TextFormat& format);
 // A pane's text (either kind of line break) as PaneFileBytes gives it.
 std::string FileBytesOf(const QString& text, const TextFormat& format);
@@ -50,9 +50,11 @@ struct PaneFile {
 // Told the bytes read so far of all there are to read; false stops the reading.
 using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
 
-// Reads a text file for a pane. Throws FileError "Cannot open file %s" when the file cannot be
-// read or is not a regular file: a named pipe or a device could block the window or never end.
-// Gives nothing when `progress` stops it.
-std::optional<PaneFile> ReadPaneFile(const QString& path, const ReadProgress& progress = {});
+// Reads a text file for a pane: a page with every line end and byte kept (Utf16Decoder), so
+// that it is written back as it was. Throws FileError "Cannot open file %s" when the file cannot
+// be read or is not a regular file: a named pipe or a device could block the window or never
+// end. Gives nothing when `progress` stops it.
+std::optional<PaneFile> ReadPaneFile(const QString& path, ReadFor purpose,
+                                     const ReadProgress& progress = {});
 
 }  // namespace scribolt

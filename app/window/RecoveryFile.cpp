@@ -90,7 +90,7 @@ std::optional<TextFormat> ReadFormat(CopyReader& reader) {
     const auto encoding = reader.Number(' ');
     const auto mark = reader.Number(' ');
     const auto lineEnd = reader.Number('\n');
-    if (!encoding || !mark || !lineEnd || *encoding < 0 || *encoding > 1 || *mark < 0 ||
+    if (!encoding || !mark || !lineEnd || *encoding < 0 || *encoding > 3 || *mark < 0 ||
         *mark > 1 || *lineEnd < 0 || *lineEnd > 2) {
         return std::nullopt;
     }

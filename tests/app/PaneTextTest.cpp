@@ -64,14 +64,14 @@ TEST(PaneText, TypedTextLeavesAsWindows1252Text) {
 TEST(PaneText, ReadingKeepsEveryLineBreakAndAMissingFileFails) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    EXPECT_THROW(ReadPaneFile(dir.filePath("missing.txt")), FileError);
+    EXPECT_THROW(ReadPaneFile(dir.filePath("missing.txt"), ReadFor::Text), FileError);
 
     QFile file(dir.filePath("lone breaks.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("a\rb\nc");
     file.close();
     QPlainTextEdit pane;
-    pane.setPlainText(ReadPaneFile(file.fileName())->text);
+    pane.setPlainText(ReadPaneFile(file.fileName(), ReadFor::Text)->text);
     EXPECT_EQ(TakenWindows1252Text(pane), "a\r\nb\r\nc");
 }
 

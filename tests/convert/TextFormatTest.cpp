@@ -120,6 +120,7 @@ TEST(Utf16Decoder, AgreesWithTheWindows1252TextOfTheFile) {
         "snow \xE2\x98\x83 \xF0\x9F\x98\x80",
         std::string("nul\0byte\r", 9),
         "\xC2\x81\xC3\xA9\r",
+        "a\xEF\xB7\x90\xEF\xB7\x91z",  // noncharacters, kept codes in a pane
     };
     for (const std::string& bytes : files) {
         SCOPED_TRACE(bytes);
@@ -163,6 +164,123 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"bom_first", u"x\n", kBomCrLf,
                                  "\xEF\xBB\xBF"
                                  "x\r\n"}),
+    testing::RowName());
+
+// --- Pages ------------------------------------------------------------------------------------
+
+// The bytes of UTF-16 text, with its byte-order mark.
+std::string Utf16Bytes(std::u16string_view text, bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char low = char(unit & 0xFF);
+        const char high = char(unit >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+struct DecodedPage {
+    std::u16string text;
+    TextFormat format;
+    std::size_t room = 0;  // the units made room for
+};
+
+DecodedPage DecodePage(std::string_view bytes, std::size_t pieceSize) {
+    TextFormatScan scan(false, ReadFor::Page);
+    FeedInPieces(bytes, pieceSize, scan);
+    DecodedPage result{{}, scan.format(), scan.MaxUnits(bytes.size())};
+    result.text.assign(result.room, u'\0');
+    Utf16Decoder decoder(result.format, result.text.data());
+    FeedInPieces(bytes, pieceSize, decoder);
+    result.text.resize(decoder.size());
+    return result;
+}
+
+std::u16string Kept(char16_t code) {
+    return {kKeptLead, code};
+}
+
+const std::u16string kKeptCr = Kept(KeptLineEndCode(KeptLineEnd::Cr));
+const std::u16string kKeptLf = Kept(KeptLineEndCode(KeptLineEnd::Lf));
+const std::u16string kKeptCrLf = Kept(KeptLineEndCode(KeptLineEnd::CrLf));
+const std::u16string kKeptLs = Kept(KeptLineEndCode(KeptLineEnd::LineSeparator));
+const std::u16string kKeptPs = Kept(KeptLineEndCode(KeptLineEnd::ParagraphSeparator));
+
+// Pages of every kind, whatever their line ends and bytes: read as a page and written back, they
+// are the same bytes, wherever the pieces part.
+struct PageCase {
+    const char* name;
+    std::string bytes;
+    TextFormat format;
+    std::u16string text;  // what the pane is given
+
+    friend void PrintTo(const PageCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class PageCases : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageCases, ReadAsAPageAndWrittenBackTheyAreTheSameBytes) {
+    const PageCase& row = GetParam();
+    for (const std::size_t pieceSize :
+         {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(1) << 20}) {
+        SCOPED_TRACE(pieceSize);
+        const DecodedPage decoded = DecodePage(row.bytes, pieceSize);
+        EXPECT_EQ(decoded.format, row.format);
+        EXPECT_TRUE(decoded.text == row.text);
+        EXPECT_LE(decoded.text.size(), decoded.room);
+        EXPECT_EQ(EncodeUtf16(decoded.text, decoded.format), row.bytes);
+    }
+}
+
+constexpr TextFormat kCp1252CrLfPage{};
+constexpr TextFormat kUtf16LeCrLf{TextEncoding::Utf16Le, true, LineEnd::CrLf};
+constexpr TextFormat kUtf16LeLf{TextEncoding::Utf16Le, true, LineEnd::Lf};
+constexpr TextFormat kUtf16BeLf{TextEncoding::Utf16Be, true, LineEnd::Lf};
+
+INSTANTIATE_TEST_SUITE_P(
+    , PageCases,
+    ::testing::Values(
+        PageCase{"one_crlf_in_an_lf_page", "a\nb\r\nc\n", kCp1252Lf, u"a\nb" + kKeptCrLf + u"c\n"},
+        PageCase{"lone_lf_and_cr_in_a_crlf_page", "a\r\nb\nc\rd\r\n", kCp1252CrLfPage,
+                 u"a\nb" + kKeptLf + u"c" + kKeptCr + u"d\n"},
+        PageCase{"most_common_line_end_is_the_pages_own", "a\nb\r\nc\r\nd\r\n", kCp1252CrLfPage,
+                 u"a" + kKeptLf + u"b\nc\nd\n"},
+        PageCase{"cr_page_with_an_lf", "a\rb\nc\r", kCp1252Cr, u"a\nb" + kKeptLf + u"c\n"},
+        PageCase{"crlf_page_ending_in_a_lone_cr", "\xE9\r\n\x80\r", kCp1252CrLfPage,
+                 u"\u00e9\n\u20ac" + kKeptCr},
+        PageCase{"separators_and_noncharacters_in_utf8",
+                 "a\xE2\x80\xA8"
+                 "b\xE2\x80\xA9"
+                 "c\xEF\xB7\x90"
+                 "d\xEF\xB7\x91\n",
+                 kUtf8Lf,
+                 u"a" + kKeptLs + u"b" + kKeptPs + u"c" + Kept(KeptNonCharacterCode(0xFDD0)) +
+                     u"d" + Kept(KeptNonCharacterCode(0xFDD1)) + u"\n"},
+        PageCase{"byte_e9_after_a_utf8_mark",
+                 "\xEF\xBB\xBF"
+                 "caf\xE9 \xC3\xA9\r\n",
+                 kBomCrLf, u"caf" + Kept(KeptByteCode(0xE9)) + u" \u00e9\n"},
+        PageCase{"malformed_utf8_after_a_mark", "\xEF\xBB\xBF\xC0\xAF\xED\xA0\x80\xE2\x82",
+                 kBomCrLf,
+                 Kept(KeptByteCode(0xC0)) + Kept(KeptByteCode(0xAF)) + Kept(KeptByteCode(0xED)) +
+                     Kept(KeptByteCode(0xA0)) + Kept(KeptByteCode(0x80)) +
+                     Kept(KeptByteCode(0xE2)) + Kept(KeptByteCode(0x82))},
+        PageCase{"utf16le_crlf", Utf16Bytes(u"Caf\u00e9\r\n<b>\u2603</b>\r\n", true), kUtf16LeCrLf,
+                 u"Caf\u00e9\n<b>\u2603</b>\n"},
+        PageCase{"utf16le_mixed_line_ends", Utf16Bytes(u"a\nb\r\nc\rd\u2028e\u2029f\uFDD0", true),
+                 kUtf16LeLf,
+                 u"a\nb" + kKeptCrLf + u"c" + kKeptCr + u"d" + kKeptLs + u"e" + kKeptPs + u"f" +
+                     Kept(KeptNonCharacterCode(0xFDD0))},
+        PageCase{"utf16be_astral", Utf16Bytes(u"x\ny\U0001F600\n", false), kUtf16BeLf,
+                 u"x\ny\U0001F600\n"},
+        PageCase{"utf16le_unpaired_surrogates_and_an_odd_byte",
+                 Utf16Bytes(std::u16string{u'a', char16_t(0xD800), u'\n', char16_t(0xDC00)}, true) +
+                     "\x41",
+                 kUtf16LeLf,
+                 u"a" + Kept(KeptUnitCode(0xD800)) + u"\n" + Kept(KeptUnitCode(0xDC00)) +
+                     Kept(KeptByteCode(0x41))},
+        PageCase{"utf16_mark_alone", "\xFF\xFE", kUtf16LeCrLf, u""},
+        PageCase{"one_byte_that_begins_a_mark", "\xFF", kCp1252CrLfPage, u"\u00ff"}),
     testing::RowName());
 
 // Line breaks are written in one pass: a page with four times the lines takes about four times
