@@ -16,12 +16,12 @@ namespace {
 // block holding its row is the first on screen; a hit test would lay the block out again.
 class PaintWatcher final : public QObject {
 public:
-    explicit PaintWatcher(QPlainTextEdit& Pane) : QObject(&Pane), pane_(Pane) {
+    explicit PaintWatcher(QPlainTextEdit& pane) : QObject(&pane), pane_(pane) {
         pane_.viewport()->installEventFilter(this);
     }
 
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::Paint && Watched == pane_.viewport()) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == pane_.viewport()) {
             KeepShown();
         }
         return false;
@@ -47,8 +47,8 @@ private:
 
 }  // namespace
 
-void KeepLongLayouts(QPlainTextEdit& Pane) {
-    new PaintWatcher(Pane);
+void KeepLongLayouts(QPlainTextEdit& pane) {
+    new PaintWatcher(pane);
 }
 
 }  // namespace colmemo

@@ -15,6 +15,6 @@ inline constexpr int kLongBlockLength = 10'000;
 
 // Watches the paints of a pane and keeps the shaped text of the long blocks shown. The
 // watcher lives as long as the pane.
-void KeepLongLayouts(QPlainTextEdit& Pane);
+void KeepLongLayouts(QPlainTextEdit& pane);
 
 }  // namespace colmemo

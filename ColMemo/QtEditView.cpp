@@ -23,42 +23,42 @@ char Windows1252Byte(char16_t unit) {
     return byte < 0 ? kPlaceholder : static_cast<char>(byte);
 }
 
-int TextLengthOf(const QTextBlock& Block) {
-    return Block.length() - 1;
+int TextLengthOf(const QTextBlock& block) {
+    return block.length() - 1;
 }
 
 // At most Count characters of a block's text from Index: a paint reads the rows shown, and a
 // block's whole text would be a copy of megabytes for a long line.
-QString TextInBlock(const QTextBlock& Block, int Index, int Count) {
-    const int from = std::min(Index, TextLengthOf(Block));
-    const int to = from + std::min(Count, TextLengthOf(Block) - from);
+QString TextInBlock(const QTextBlock& block, int index, int count) {
+    const int from = std::min(index, TextLengthOf(block));
+    const int to = from + std::min(count, TextLengthOf(block) - from);
     if (to <= from) {
         return {};
     }
-    QTextCursor cursor(Block);
-    cursor.setPosition(Block.position() + from);
-    cursor.setPosition(Block.position() + to, QTextCursor::KeepAnchor);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + from);
+    cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
     return cursor.selectedText();
 }
 
 // The row of a laid-out block that holds Index; a block Qt has not laid out is one row.
-QTextLine RowAt(const QTextBlock& Block, int Index) {
-    const QTextLayout* layout = Block.layout();
+QTextLine RowAt(const QTextBlock& block, int index) {
+    const QTextLayout* layout = block.layout();
     if (layout == nullptr || layout->lineCount() == 0) {
         return {};
     }
-    return layout->lineAt(RowOfIndex(*layout, std::clamp(Index, 0, TextLengthOf(Block))));
+    return layout->lineAt(RowOfIndex(*layout, std::clamp(index, 0, TextLengthOf(block))));
 }
 
-// The first row of a layout placed at Top whose middle is at or below the view's top edge, or
+// The first row of a layout placed at `top` whose middle is at or below the view's top edge, or
 // -1; rows are searched, not walked, since a line of megabytes has 100,000 of them.
-int FirstRowShown(const QTextLayout& Layout, qreal Top) {
+int FirstRowShown(const QTextLayout& layout, qreal top) {
     const auto shown = [&](int row) {
-        const QTextLine line = Layout.lineAt(row);
-        return Top + line.y() + line.height() / 2 >= 0;
+        const QTextLine line = layout.lineAt(row);
+        return top + line.y() + line.height() / 2 >= 0;
     };
     int low = 0;
-    int high = Layout.lineCount();
+    int high = layout.lineCount();
     while (low < high) {
         const int middle = (low + high) / 2;
         if (shown(middle)) {
@@ -67,7 +67,7 @@ int FirstRowShown(const QTextLayout& Layout, qreal Top) {
             low = middle + 1;
         }
     }
-    return low < Layout.lineCount() ? low : -1;
+    return low < layout.lineCount() ? low : -1;
 }
 
 std::int32_t Round(qreal value) {
@@ -78,12 +78,12 @@ std::int32_t Round(qreal value) {
 
 // QTextLayout::lineForTextPosition walks the rows from the first, and the first paint after
 // dropping its shaped text shapes the whole block again; a line of megabytes has 100,000 rows.
-int RowOfIndex(const QTextLayout& Layout, int Index) {
+int RowOfIndex(const QTextLayout& layout, int index) {
     int low = 0;
-    int high = Layout.lineCount() - 1;
+    int high = layout.lineCount() - 1;
     while (low < high) {
         const int middle = (low + high + 1) / 2;
-        if (Layout.lineAt(middle).textStart() <= Index) {
+        if (layout.lineAt(middle).textStart() <= index) {
             low = middle;
         } else {
             high = middle - 1;
@@ -130,7 +130,7 @@ void QtEditView::Refresh() {
     tops_.push_back(y);
 }
 
-QtEditView::PaintScope::PaintScope(QtEditView& View) : view_(View) {
+QtEditView::PaintScope::PaintScope(QtEditView& view) : view_(view) {
     view_.paint_ = view_.TakeSnapshot();
     view_.Refresh();
 }
@@ -150,32 +150,32 @@ QTextBlock QtEditView::FirstVisibleBlock() const {
     return paint_ ? paint_->FirstBlock : memo_.TopBlock();
 }
 
-std::int32_t QtEditView::BlockStart(const QTextBlock& Block) {
-    return Block.position() + Block.blockNumber();
+std::int32_t QtEditView::BlockStart(const QTextBlock& block) {
+    return block.position() + block.blockNumber();
 }
 
-std::int32_t QtEditView::ToPosition(const QTextBlock& Block, int Index) const {
-    return BlockStart(Block) + Index;
+std::int32_t QtEditView::ToPosition(const QTextBlock& block, int index) const {
+    return BlockStart(block) + index;
 }
 
-std::int32_t QtEditView::FromQtPosition(int QtPos) const {
-    return QtPos + memo_.document()->findBlock(QtPos).blockNumber();
+std::int32_t QtEditView::FromQtPosition(int qtPos) const {
+    return qtPos + memo_.document()->findBlock(qtPos).blockNumber();
 }
 
-QtEditView::Place QtEditView::Locate(std::int32_t Pos) const {
-    if (!starts_.empty() && Pos >= starts_.front() &&
-        Pos < starts_.back() + blocks_.back().length() + 1) {
+QtEditView::Place QtEditView::Locate(std::int32_t pos) const {
+    if (!starts_.empty() && pos >= starts_.front() &&
+        pos < starts_.back() + blocks_.back().length() + 1) {
         const auto slot =
-            std::upper_bound(starts_.begin(), starts_.end(), Pos) - starts_.begin() - 1;
+            std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin() - 1;
         return {blocks_[static_cast<std::size_t>(slot)],
-                Pos - starts_[static_cast<std::size_t>(slot)], static_cast<int>(slot)};
+                pos - starts_[static_cast<std::size_t>(slot)], static_cast<int>(slot)};
     }
-    if (lastFoundStart_ < 0 || Pos < lastFoundStart_ ||
-        Pos >= lastFoundStart_ + lastFound_.Block.length() + 1) {
-        lastFound_ = {SearchBlock(Pos), 0};
+    if (lastFoundStart_ < 0 || pos < lastFoundStart_ ||
+        pos >= lastFoundStart_ + lastFound_.Block.length() + 1) {
+        lastFound_ = {SearchBlock(pos), 0};
         lastFoundStart_ = BlockStart(lastFound_.Block);
     }
-    return {lastFound_.Block, std::max(Pos - lastFoundStart_, 0)};
+    return {lastFound_.Block, std::max(pos - lastFoundStart_, 0)};
 }
 
 // The block of Pos is the last block k whose start (its Qt position plus k) is at or before
@@ -184,7 +184,7 @@ QtEditView::Place QtEditView::Locate(std::int32_t Pos) const {
 // number next closes in as fast as blocks are longer than one character: a few lookups where a
 // search over block numbers takes log n of them, each costing log n. Halving steps keep the
 // worst case (rows of one character) at 2 log n lookups.
-QTextBlock QtEditView::SearchBlock(std::int32_t Pos) const {
+QTextBlock QtEditView::SearchBlock(std::int32_t pos) const {
     const QTextDocument* doc = memo_.document();
     const int characters = doc->characterCount();
     const auto blockAt = [&](std::int64_t qtPos) {
@@ -195,7 +195,7 @@ QTextBlock QtEditView::SearchBlock(std::int32_t Pos) const {
     // The blocks on screen split the document; a guess in proportion starts the search.
     std::int64_t low = 0, high = doc->blockCount() - 1;
     std::int64_t lowPos = 0, highPos = TextLength();
-    if (!starts_.empty() && Pos < starts_.front()) {
+    if (!starts_.empty() && pos < starts_.front()) {
         high = firstBlock_ - 1;
         highPos = starts_.front();
     } else if (!starts_.empty()) {
@@ -203,11 +203,11 @@ QTextBlock QtEditView::SearchBlock(std::int32_t Pos) const {
         lowPos = starts_.back() + blocks_.back().length() + 1;
     }
     std::int64_t guess =
-        low + (high - low) * (Pos - lowPos) / std::max<std::int64_t>(highPos - lowPos, 1);
+        low + (high - low) * (pos - lowPos) / std::max<std::int64_t>(highPos - lowPos, 1);
     while (low < high) {
         const std::int64_t width = high - low;
         guess = std::clamp(guess, low + 1, high);
-        const int found = blockAt(Pos - guess);
+        const int found = blockAt(pos - guess);
         if (found >= guess) {
             low = guess;
             high = std::min<std::int64_t>(high, found);
@@ -250,14 +250,14 @@ std::int32_t QtEditView::FirstVisibleLine() const {
 }
 
 // A row of a block on screen, or -1.
-std::int32_t QtEditView::OnScreenLineIndex(std::int32_t Line) const {
-    if (firstLines_.empty() || Line < firstLines_.front()) {
+std::int32_t QtEditView::OnScreenLineIndex(std::int32_t line) const {
+    if (firstLines_.empty() || line < firstLines_.front()) {
         return -1;
     }
     const auto slot = static_cast<std::size_t>(
-        std::upper_bound(firstLines_.begin(), firstLines_.end(), Line) - firstLines_.begin() - 1);
+        std::upper_bound(firstLines_.begin(), firstLines_.end(), line) - firstLines_.begin() - 1);
     const QTextLayout* layout = blocks_[slot].layout();
-    const int row = Line - firstLines_[slot];
+    const int row = line - firstLines_[slot];
     if (row >= std::max(blocks_[slot].lineCount(), 1)) {
         return -1;
     }
@@ -265,65 +265,65 @@ std::int32_t QtEditView::OnScreenLineIndex(std::int32_t Line) const {
     return starts_[slot] + (laidOut ? layout->lineAt(row).textStart() : 0);
 }
 
-std::int32_t QtEditView::LineIndex(std::int32_t Line) const {
-    if (Line < 0) {
+std::int32_t QtEditView::LineIndex(std::int32_t line) const {
+    if (line < 0) {
         return -1;
     }
-    if (const std::int32_t onScreen = OnScreenLineIndex(Line); onScreen >= 0) {
+    if (const std::int32_t onScreen = OnScreenLineIndex(line); onScreen >= 0) {
         return onScreen;
     }
     if (!paint_) {
-        return OffScreenLineIndex(Line);
+        return OffScreenLineIndex(line);
     }
-    if (paint_->OffScreenLine != Line) {
-        paint_->OffScreenLineIndex = OffScreenLineIndex(Line);
-        paint_->OffScreenLine = Line;
+    if (paint_->OffScreenLine != line) {
+        paint_->OffScreenLineIndex = OffScreenLineIndex(line);
+        paint_->OffScreenLine = line;
     }
     return paint_->OffScreenLineIndex;
 }
 
-std::int32_t QtEditView::OffScreenLineIndex(std::int32_t Line) const {
-    const QTextBlock block = memo_.document()->findBlockByLineNumber(Line);
-    if (!block.isValid() || Line >= block.firstLineNumber() + std::max(block.lineCount(), 1)) {
+std::int32_t QtEditView::OffScreenLineIndex(std::int32_t line) const {
+    const QTextBlock block = memo_.document()->findBlockByLineNumber(line);
+    if (!block.isValid() || line >= block.firstLineNumber() + std::max(block.lineCount(), 1)) {
         return -1;
     }
     const QTextLayout* layout = block.layout();
-    const int row = Line - block.firstLineNumber();
+    const int row = line - block.firstLineNumber();
     const bool laidOut = layout != nullptr && row < layout->lineCount();
     return BlockStart(block) + (laidOut ? layout->lineAt(row).textStart() : 0);
 }
 
-std::int32_t QtEditView::LineLength(std::int32_t Pos) const {
-    const Place place = Locate(Pos);
+std::int32_t QtEditView::LineLength(std::int32_t pos) const {
+    const Place place = Locate(pos);
     const QTextLine row = RowAt(place.Block, place.Index);
     return row.isValid() ? row.textLength() : TextLengthOf(place.Block);
 }
 
-std::int32_t QtEditView::RowNumber(const QTextBlock& Block, int Index) const {
-    const QTextLine row = RowAt(Block, Index);
-    return Block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0);
+std::int32_t QtEditView::RowNumber(const QTextBlock& block, int index) const {
+    const QTextLine row = RowAt(block, index);
+    return block.firstLineNumber() + (row.isValid() ? row.lineNumber() : 0);
 }
 
-std::int32_t QtEditView::LineFromChar(std::int32_t Pos) const {
-    const Place place = Locate(Pos);
+std::int32_t QtEditView::LineFromChar(std::int32_t pos) const {
+    const Place place = Locate(pos);
     return RowNumber(place.Block, place.Index);
 }
 
-bool QtEditView::BlockOrigin(const Place& At, QPointF& Origin) const {
-    if (At.Slot < 0) {
+bool QtEditView::BlockOrigin(const Place& at, QPointF& origin) const {
+    if (at.Slot < 0) {
         return false;
     }
-    Origin = {offsetX_, tops_[static_cast<std::size_t>(At.Slot)]};
+    origin = {offsetX_, tops_[static_cast<std::size_t>(at.Slot)]};
     return true;
 }
 
 // Blocks off screen answer a y beyond the edge they lie past, ordered by block number; only
 // the side matters to the painter, and working out more would lay them out.
-TPoint QtEditView::PosFromChar(std::int32_t Pos) const {
-    if (Pos < 0 || Pos >= TextLength()) {
+TPoint QtEditView::PosFromChar(std::int32_t pos) const {
+    if (pos < 0 || pos >= TextLength()) {
         return {-1, -1};
     }
-    const Place place = Locate(Pos);
+    const Place place = Locate(pos);
     const int index = std::min(place.Index, TextLengthOf(place.Block));
     QPointF origin;
     const QTextLine row = RowAt(place.Block, index);
@@ -339,30 +339,30 @@ TPoint QtEditView::PosFromChar(std::int32_t Pos) const {
 }
 
 // The character under the point (not the nearest caret place), and its row.
-TCharAtPoint QtEditView::CharFromPos(TPoint Point) const {
-    const QTextCursor cursor = memo_.cursorForPosition(QPoint(Point.X, Point.Y));
+TCharAtPoint QtEditView::CharFromPos(TPoint point) const {
+    const QTextCursor cursor = memo_.cursorForPosition(QPoint(point.X, point.Y));
     const QTextBlock block = cursor.block();
     int index = cursor.positionInBlock();
     const QTextLine row = RowAt(block, index);
     if (row.isValid()) {
-        const qreal x = Point.X - memo_.TopBlockOrigin().x();
+        const qreal x = point.X - memo_.TopBlockOrigin().x();
         index = row.xToCursor(x, QTextLine::CursorOnCharacter);
     }
     return {ToPosition(block, index), RowNumber(block, index)};
 }
 
-void QtEditView::CopyText(std::int32_t Pos, std::int32_t Count, char* Out) const {
-    if (Count <= 0) {
+void QtEditView::CopyText(std::int32_t pos, std::int32_t count, char* out) const {
+    if (count <= 0) {
         return;
     }
-    Place place = Locate(Pos);
+    Place place = Locate(pos);
     QTextBlock block = place.Block;
     int index = place.Index;
-    char* const end = Out + Count;
-    while (Out < end && block.isValid()) {
-        const QString text = TextInBlock(block, index, static_cast<int>(end - Out));
+    char* const end = out + count;
+    while (out < end && block.isValid()) {
+        const QString text = TextInBlock(block, index, static_cast<int>(end - out));
         for (const QChar character : text) {
-            *Out++ = Windows1252Byte(character.unicode());
+            *out++ = Windows1252Byte(character.unicode());
         }
         index += static_cast<int>(text.size());
         const int length = TextLengthOf(block);
@@ -371,15 +371,15 @@ void QtEditView::CopyText(std::int32_t Pos, std::int32_t Count, char* Out) const
             break;
         }
         // The break is CR at the text's length and LF one after; a copy may start on either.
-        if (index <= length && Out < end) {
-            *Out++ = '\r';
+        if (index <= length && out < end) {
+            *out++ = '\r';
         }
-        if (index <= length + 1 && Out < end) {
-            *Out++ = '\n';
+        if (index <= length + 1 && out < end) {
+            *out++ = '\n';
         }
         index = 0;
     }
-    std::fill(Out, end, '\0');
+    std::fill(out, end, '\0');
 }
 
 std::int32_t QtEditView::ClientBottom() const {
@@ -395,9 +395,9 @@ std::int32_t QtEditView::SelLength() const {
     return snapshot.SelEnd - snapshot.SelStart;
 }
 
-void QtEditView::CollapseSelection(std::int32_t Pos) {
+void QtEditView::CollapseSelection(std::int32_t pos) {
     paint_.reset();  // the selection it holds is gone
-    const Place place = Locate(Pos);
+    const Place place = Locate(pos);
     QTextCursor cursor = memo_.textCursor();
     cursor.setPosition(place.Block.position() + std::min(place.Index, TextLengthOf(place.Block)));
     memo_.setTextCursor(cursor);

@@ -19,7 +19,7 @@ namespace colmemo {
 class LongLineEdit;
 
 // The row of a laid-out block's layout that holds the index within the block's text.
-int RowOfIndex(const QTextLayout& Layout, int Index);
+int RowOfIndex(const QTextLayout& layout, int index);
 
 class QtEditView final : public EditView {
 public:
@@ -36,7 +36,7 @@ public:
     // them a lookup in Qt's block tree. Dropped at the end so no later query sees them stale.
     class PaintScope {
     public:
-        explicit PaintScope(QtEditView& View);
+        explicit PaintScope(QtEditView& view);
         ~PaintScope();
         PaintScope(const PaintScope&) = delete;
         PaintScope& operator=(const PaintScope&) = delete;
@@ -51,16 +51,16 @@ public:
     std::int32_t TextLength() const override;
     std::int32_t LineCount() const override;
     std::int32_t FirstVisibleLine() const override;
-    std::int32_t LineIndex(std::int32_t Line) const override;
-    std::int32_t LineLength(std::int32_t Pos) const override;
-    std::int32_t LineFromChar(std::int32_t Pos) const override;
-    TPoint PosFromChar(std::int32_t Pos) const override;
-    TCharAtPoint CharFromPos(TPoint Point) const override;
-    void CopyText(std::int32_t Pos, std::int32_t Count, char* Out) const override;
+    std::int32_t LineIndex(std::int32_t line) const override;
+    std::int32_t LineLength(std::int32_t pos) const override;
+    std::int32_t LineFromChar(std::int32_t pos) const override;
+    TPoint PosFromChar(std::int32_t pos) const override;
+    TCharAtPoint CharFromPos(TPoint point) const override;
+    void CopyText(std::int32_t pos, std::int32_t count, char* out) const override;
     std::int32_t ClientBottom() const override;
     std::int32_t SelStart() const override;
     std::int32_t SelLength() const override;
-    void CollapseSelection(std::int32_t Pos) override;
+    void CollapseSelection(std::int32_t pos) override;
 
     // A position as its block and the index within the block's text (the block's length
     // minus one stands for CR, one more for LF).
@@ -69,12 +69,12 @@ public:
         int Index = 0;
         int Slot = -1;  // the block's place among the blocks on screen, -1 off screen
     };
-    Place Locate(std::int32_t Pos) const;
-    std::int32_t ToPosition(const QTextBlock& Block, int Index) const;
-    std::int32_t FromQtPosition(int QtPos) const;
+    Place Locate(std::int32_t pos) const;
+    std::int32_t ToPosition(const QTextBlock& block, int index) const;
+    std::int32_t FromQtPosition(int qtPos) const;
 
     // Top-left of a located block's layout in viewport coordinates, when it is on screen.
-    bool BlockOrigin(const Place& At, QPointF& Origin) const;
+    bool BlockOrigin(const Place& at, QPointF& origin) const;
 
 private:
     struct PaintSnapshot {
@@ -89,11 +89,11 @@ private:
 
     void ForgetGeometry();
     PaintSnapshot TakeSnapshot() const;
-    static std::int32_t BlockStart(const QTextBlock& Block);
-    std::int32_t RowNumber(const QTextBlock& Block, int Index) const;
-    QTextBlock SearchBlock(std::int32_t Pos) const;
-    std::int32_t OnScreenLineIndex(std::int32_t Line) const;
-    std::int32_t OffScreenLineIndex(std::int32_t Line) const;
+    static std::int32_t BlockStart(const QTextBlock& block);
+    std::int32_t RowNumber(const QTextBlock& block, int index) const;
+    QTextBlock SearchBlock(std::int32_t pos) const;
+    std::int32_t OnScreenLineIndex(std::int32_t line) const;
+    std::int32_t OffScreenLineIndex(std::int32_t line) const;
 
     LongLineEdit& memo_;
     // The blocks on screen, their first positions and first rows: most queries of a paint fall

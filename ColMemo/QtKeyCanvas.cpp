@@ -11,26 +11,26 @@
 
 namespace colmemo {
 
-QColor ToQColor(TColor Color, const QPalette& Palette) {
-    if (Color < 0) {
-        switch (Color & 0xFF) {
+QColor ToQColor(TColor color, const QPalette& palette) {
+    if (color < 0) {
+        switch (color & 0xFF) {
             case 5:  // COLOR_WINDOW
-                return Palette.color(QPalette::Base);
+                return palette.color(QPalette::Base);
             case 13:  // COLOR_HIGHLIGHT
-                return Palette.color(QPalette::Highlight);
+                return palette.color(QPalette::Highlight);
             case 14:  // COLOR_HIGHLIGHTTEXT
-                return Palette.color(QPalette::HighlightedText);
+                return palette.color(QPalette::HighlightedText);
             case 15:  // COLOR_BTNFACE
-                return Palette.color(QPalette::Button);
+                return palette.color(QPalette::Button);
             default:  // COLOR_WINDOWTEXT and the rest
-                return Palette.color(QPalette::Text);
+                return palette.color(QPalette::Text);
         }
     }
-    return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-TColor ToTColor(const QColor& Color) {
-    return Color.red() | (Color.green() << 8) | (Color.blue() << 16);
+TColor ToTColor(const QColor& color) {
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
 QString ToQString(std::string_view windows1252Text) {
@@ -41,12 +41,12 @@ QString ToQString(std::string_view windows1252Text) {
 namespace {
 
 // WCAG 2 relative luminance.
-double Luminance(const QColor& Color) {
+double Luminance(const QColor& color) {
     const auto linear = [](double channel) {
         return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * linear(Color.redF()) + 0.7152 * linear(Color.greenF()) +
-           0.0722 * linear(Color.blueF());
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+           0.0722 * linear(color.blueF());
 }
 
 double Contrast(const QColor& a, const QColor& b) {
@@ -61,14 +61,14 @@ constexpr double kDarkBackground = 0.179;
 
 }  // namespace
 
-QColor ReadableOn(const QColor& Text, const QColor& Background) {
-    if (Luminance(Background) >= kDarkBackground) {
-        return Text;
+QColor ReadableOn(const QColor& text, const QColor& background) {
+    if (Luminance(background) >= kDarkBackground) {
+        return text;
     }
-    const QColor hsl = Text.toHsl();
-    QColor lighter = Text;
+    const QColor hsl = text.toHsl();
+    QColor lighter = text;
     for (int lightness = hsl.lightness();
-         Contrast(lighter, Background) < kReadableContrast && lightness < 255; ++lightness) {
+         Contrast(lighter, background) < kReadableContrast && lightness < 255; ++lightness) {
         lighter = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness + 1);
     }
     return lighter;
@@ -100,12 +100,12 @@ constexpr int kNeighbours = 2;
 // Fills the run's box on each row with the brush colour, restores the parts of neighbouring
 // glyphs that reach into it, then draws the row's own glyphs of the run over it. Text is cut at
 // the line break: Qt draws nothing for the break.
-void QtKeyCanvas::DrawMemoText(TPoint, std::int32_t Pos, std::string_view Text) {
-    const QtEditView::Place place = view_.Locate(Pos);
+void QtKeyCanvas::DrawMemoText(TPoint, std::int32_t pos, std::string_view text) {
+    const QtEditView::Place place = view_.Locate(pos);
     const QTextLayout* layout = place.Block.layout();
     QPointF origin;
     const int from = place.Index;
-    const int to = std::min(from + static_cast<int>(Text.size()), place.Block.length() - 1);
+    const int to = std::min(from + static_cast<int>(text.size()), place.Block.length() - 1);
     if (to <= from || layout == nullptr || layout->lineCount() == 0 ||
         !view_.BlockOrigin(place, origin)) {
         return;  // off screen
@@ -149,19 +149,19 @@ void QtKeyCanvas::DrawMemoText(TPoint, std::int32_t Pos, std::string_view Text) 
 }
 
 // The row's own glyphs of [From, To): the layout's glyphRuns would walk every row before it.
-void QtKeyCanvas::DrawGlyphs(const QTextLine& Row, QPointF Origin, int From, int To) {
-    if (To > From) {
-        for (const QGlyphRun& run : Row.glyphRuns(From, To - From)) {
-            painter_.drawGlyphRun(Origin, run);
+void QtKeyCanvas::DrawGlyphs(const QTextLine& row, QPointF origin, int from, int to) {
+    if (to > from) {
+        for (const QGlyphRun& run : row.glyphRuns(from, to - from)) {
+            painter_.drawGlyphRun(origin, run);
         }
     }
 }
 
-void QtKeyCanvas::TextOut(TPoint At, std::string_view Text) {
-    const QString text = ToQString(Text);
+void QtKeyCanvas::TextOut(TPoint at, std::string_view windows1252Text) {
+    const QString text = ToQString(windows1252Text);
     const QFont font = Font();
     const QFontMetricsF metrics(font);
-    const QRectF box(At.X, At.Y, metrics.horizontalAdvance(text), lineHeight_);
+    const QRectF box(at.X, at.Y, metrics.horizontalAdvance(text), lineHeight_);
     painter_.save();
     painter_.fillRect(box, ToQColor(brushColor_, memo_.palette()));
     painter_.setFont(font);
@@ -183,8 +183,8 @@ QFont QtKeyCanvas::Font() const {
     return font;
 }
 
-std::int32_t QtKeyCanvas::TextWidth(std::string_view Text) const {
-    return QFontMetrics(memo_.font()).horizontalAdvance(ToQString(Text));
+std::int32_t QtKeyCanvas::TextWidth(std::string_view text) const {
+    return QFontMetrics(memo_.font()).horizontalAdvance(ToQString(text));
 }
 
 }  // namespace colmemo

@@ -19,15 +19,15 @@
 namespace colmemo {
 
 // A TColor as a QColor; system colours (top bit set) come from the palette.
-QColor ToQColor(TColor Color, const QPalette& Palette);
-TColor ToTColor(const QColor& Color);
+QColor ToQColor(TColor color, const QPalette& palette);
+TColor ToTColor(const QColor& color);
 
 // Windows-1252 bytes as the text Qt shows, through the project's one table.
 QString ToQString(std::string_view windows1252Text);
 
-// Text as it shows on Background: unchanged on a light background; on a dark one a colour too
+// `text` as it shows on `background`: unchanged on a light background; on a dark one a colour too
 // dark to read is lightened, keeping its hue, to a contrast ratio of at least 4.5:1.
-QColor ReadableOn(const QColor& Text, const QColor& Background);
+QColor ReadableOn(const QColor& text, const QColor& background);
 
 class QtKeyCanvas final : public KeyCanvas {
 public:
@@ -37,19 +37,19 @@ public:
     void ResetFont() override;
     std::int32_t LineHeight() const override { return lineHeight_; }
     TColor FontColor() const override { return fontColor_; }
-    void SetFontColor(TColor Color) override { fontColor_ = Color; }
+    void SetFontColor(TColor color) override { fontColor_ = color; }
     TColor BrushColor() const override { return brushColor_; }
-    void SetBrushColor(TColor Color) override { brushColor_ = Color; }
+    void SetBrushColor(TColor color) override { brushColor_ = color; }
     bool Underline() const override { return underline_; }
-    void SetUnderline(bool On) override { underline_ = On; }
-    void TextOut(TPoint At, std::string_view Text) override;
-    void DrawMemoText(TPoint At, std::int32_t Pos, std::string_view Text) override;
-    std::int32_t TextWidth(std::string_view Text) const override;
+    void SetUnderline(bool on) override { underline_ = on; }
+    void TextOut(TPoint at, std::string_view windows1252Text) override;
+    void DrawMemoText(TPoint at, std::int32_t pos, std::string_view text) override;
+    std::int32_t TextWidth(std::string_view text) const override;
 
     QPainter& Painter() { return painter_; }
 
 private:
-    void DrawGlyphs(const QTextLine& Row, QPointF Origin, int From, int To);
+    void DrawGlyphs(const QTextLine& row, QPointF origin, int from, int to);
     QColor Pen() const;
     QFont Font() const;
 

@@ -16,8 +16,8 @@ namespace scribolt {
 
 namespace {
 
-// Find texts that set the replacement text when Find opens the dialog: the characters a plain
-// text often holds where a page wants another.
+// Kept: find texts that set the replacement text when Find opens the dialog, as the design has
+// them: the characters a plain text often holds where a page wants another.
 struct ReplacementPreset {
     const char* find;
     const char* replacement;

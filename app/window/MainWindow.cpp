@@ -158,8 +158,9 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
-// Runs after the first show and after each of the window's own message boxes (the exit prompt,
-// the "Browser not Found." warning); not when another program gives the focus back.
+// Kept: the message comes again after each of the window's own message boxes (the exit prompt,
+// the "Browser not Found." warning), as the design's activation brought it; not when another
+// program gives the focus back.
 void MainWindow::AnnounceParameter() {
     if (parameter_) {
         dialogs_.Information(this, tr("%1 Open as Web Page.").arg(*parameter_));
@@ -427,8 +428,8 @@ void MainWindow::MarkSaved() {
 }
 
 // Copy Result and Preview take the page's text alike, as Make Web Page takes its source: a
-// large page is taken between events, and `prepare` readies it in the worker. Taking it at once
-// held the window for most of a second.
+// large page is taken between events, and `prepare` readies it in the worker: taking it at once
+// would hold the window (WindowLoadBench measures both).
 void MainWindow::RunOnPageText(std::function<void(QString page)> prepare,
                                std::function<void()> use) {
     const auto task = [prepare = std::move(prepare)](QByteArrayList pieces) -> PaneJob::Task {

@@ -48,8 +48,8 @@ void MainWindow::InsertMakerLink() {
     ReplaceSelection(*pagePane_, MakerLink(SelectedText(*pagePane_)));
 }
 
-// Undo is one level deep: the undo itself cannot be undone, and the item hides until the next
-// undoable edit.
+// Kept: the menu's Undo is one level deep, as the design's edit control undid: the undo itself
+// cannot be undone, and the item hides until the next undoable edit. Ctrl+Z walks the history.
 void MainWindow::UndoPageEdit() {
     if (!pagePane_->document()->isUndoAvailable()) {
         UndoPageReplacement();

@@ -232,6 +232,7 @@ void MainWindow::BuildMakerLabel(QBoxLayout& bar) {
     labelFont.setUnderline(true);
     makerLabel_->setFont(labelFont);
     makerLabel_->setForegroundRole(QPalette::Link);  // the theme's link colour, readable on its own
+    // Kept: the design shows the busy cursor over the address, not a pointing hand.
     makerLabel_->setCursor(Qt::BusyCursor);
     makerLabel_->setToolTip(tr("Check for Updates"));
     makerLabel_->setMinimumWidth(qMax(121, makerLabel_->sizeHint().width()));

@@ -82,7 +82,7 @@ private:
 };
 
 // Deletes a document that no pane shows, a slice of lines at a time between events: freeing one
-// of 2 M lines at once takes a fifth of a second. Its parent still owns it meanwhile.
+// of millions of lines at once holds the window. Its parent still owns it meanwhile.
 void DisposeDocument(QTextDocument* document);
 
 }  // namespace scribolt

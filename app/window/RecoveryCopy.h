@@ -34,8 +34,8 @@ PaneJob::Task RecoverTask(std::shared_ptr<RecoverySlot> slot);
 // copy: a second after it, or ten seconds after the copy before, whichever is later, so that a
 // crash loses at most about ten seconds of typing and a long typing run costs one copy every ten
 // seconds. The window's thread only copies the panes' texts, a few milliseconds between events
-// and only the parts changed since the copy before (DocumentTextCopy); a worker thread joins,
-// writes them, a piece at a time. A saved page (its modified mark
+// and only the parts changed since the copy before (DocumentTextCopy); a worker thread writes
+// them, a piece at a time, and is joined when the window goes. A saved page (its modified mark
 // cleared) or a deliberately discarded one removes the copy.
 class RecoveryCopy : public QObject {
     Q_OBJECT

@@ -42,6 +42,7 @@ constexpr TagMenuItem kItems[] = {
         WithSelection),
     Tag("preFootnote1", QT_TRANSLATE_NOOP("scribolt::TagMenu", "pre Footnote"), Replace,
         "<p><hr><p>", nullptr, WithoutSelection),
+    // Kept: the item named for subscript wraps in <sup>, as its caption says.
     Tag("pSub", QT_TRANSLATE_NOOP("scribolt::TagMenu", "Superscript"), Wrap, "<sup>", "</sup>",
         WithSelection),
     Tag("pem", QT_TRANSLATE_NOOP("scribolt::TagMenu", "em-dash"), Replace, "&#8212;", nullptr,
