@@ -27,7 +27,7 @@ int TextLengthOf(const QTextBlock& block) {
     return block.length() - 1;
 }
 
-// At most Count characters of a block's text from Index: a paint reads the rows shown, and a
+// At most `count` characters of a block's text from `index`: a paint reads the rows shown, and a
 // block's whole text would be a copy of megabytes for a long line.
 QString TextInBlock(const QTextBlock& block, int index, int count) {
     const int from = std::min(index, TextLengthOf(block));
@@ -41,7 +41,7 @@ QString TextInBlock(const QTextBlock& block, int index, int count) {
     return cursor.selectedText();
 }
 
-// The row of a laid-out block that holds Index; a block Qt has not laid out is one row.
+// The row of a laid-out block that holds `index`; a block Qt has not laid out is one row.
 QTextLine RowAt(const QTextBlock& block, int index) {
     const QTextLayout* layout = block.layout();
     if (layout == nullptr || layout->lineCount() == 0) {
@@ -178,8 +178,8 @@ QtEditView::Place QtEditView::Locate(std::int32_t pos) const {
     return {lastFound_.Block, std::max(pos - lastFoundStart_, 0)};
 }
 
-// The block of Pos is the last block k whose start (its Qt position plus k) is at or before
-// Pos, that is the last k for which the block at Qt position Pos - k is numbered k or later.
+// The block of `pos` is the last block k whose start (its Qt position plus k) is at or before
+// `pos`, that is the last k for which the block at Qt position pos - k is numbered k or later.
 // Each lookup of that block also bounds k from the other side by its number, and guessing that
 // number next closes in as fast as blocks are longer than one character: a few lookups where a
 // search over block numbers takes log n of them, each costing log n. Halving steps keep the

@@ -148,7 +148,7 @@ void QtKeyCanvas::DrawMemoText(TPoint, std::int32_t pos, std::string_view text) 
     }
 }
 
-// The row's own glyphs of [From, To): the layout's glyphRuns would walk every row before it.
+// The row's own glyphs of [from, to): the layout's glyphRuns would walk every row before it.
 void QtKeyCanvas::DrawGlyphs(const QTextLine& row, QPointF origin, int from, int to) {
     if (to > from) {
         for (const QGlyphRun& run : row.glyphRuns(from, to - from)) {
