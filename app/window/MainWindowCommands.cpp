@@ -48,15 +48,14 @@ void MainWindow::InsertMakerLink() {
     ReplaceSelection(*pagePane_, MakerLink(SelectedText(*pagePane_)));
 }
 
-// Kept: the menu's Undo is one level deep, as the design's edit control undid: the undo itself
-// cannot be undone, and the item hides until the next undoable edit. Ctrl+Z walks the history.
+// One step back, as Ctrl+Z takes it; what it undid can be redone. Past the pane's own history,
+// the page a new one replaced comes back.
 void MainWindow::UndoPageEdit() {
     if (!pagePane_->document()->isUndoAvailable()) {
         UndoPageReplacement();
         return;
     }
     pagePane_->undo();
-    pagePane_->document()->clearUndoRedoStacks();
 }
 
 void MainWindow::CutFromPage() {

@@ -11,24 +11,6 @@ namespace scribolt {
 
 namespace {
 
-// Keeps the edits made during its life out of the undo history, which it leaves empty, and marks
-// the pane modified when it ends.
-class NotUndoable {
-public:
-    explicit NotUndoable(QTextDocument& document) : document_(document) {
-        document_.setUndoRedoEnabled(false);
-    }
-    ~NotUndoable() {
-        document_.setUndoRedoEnabled(true);
-        document_.setModified(true);
-    }
-    NotUndoable(const NotUndoable&) = delete;
-    NotUndoable& operator=(const NotUndoable&) = delete;
-
-private:
-    QTextDocument& document_;
-};
-
 // The whole text; an offset in it is a position in the pane less the soft breaks before it.
 QString DocumentText(const QPlainTextEdit& pane) {
     return colmemo::TextWithoutSoftBreaks(*pane.document());
@@ -48,13 +30,14 @@ QString SelectedText(const QPlainTextEdit& pane) {
     return colmemo::SelectedTextOf(pane.textCursor());
 }
 
+// A long line the text makes is cut in the same undo step, so one Undo takes back text and soft
+// breaks together.
 void ReplaceSelection(QPlainTextEdit& pane, const QString& text) {
     QTextCursor cursor = pane.textCursor();
-    {
-        const NotUndoable edit(*pane.document());
-        cursor.insertText(text);
-        colmemo::BoundPendingEdits(*pane.document());
-    }
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    colmemo::BoundPendingEdits(*pane.document());
     pane.setTextCursor(cursor);
 }
 
@@ -101,8 +84,7 @@ int ReplaceAllAfterSelection(QPlainTextEdit& pane, const QString& what, const QS
     }
     cursor.setPosition(PanePosition(pane, first));
     cursor.setPosition(PanePosition(pane, copied), QTextCursor::KeepAnchor);
-    // Unlike the menu's insertions, a Replace All can touch the whole page at once, so it is one
-    // step of the undo history: a mistaken one is taken back whole.
+    // One step of the undo history, as every replacement is: a mistaken one is taken back whole.
     cursor.beginEditBlock();
     cursor.insertText(stretch);
     cursor.endEditBlock();

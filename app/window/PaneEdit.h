@@ -17,8 +17,8 @@ namespace scribolt {
 QString SelectedText(const QPlainTextEdit& pane);
 
 // Replaces the selection by `text`, or inserts it at the caret. The caret then stands after the
-// text with nothing selected and the pane is marked modified. The replacement cannot be undone
-// and empties the undo history, so Undo never takes back an edit from before it.
+// text with nothing selected and the pane is marked modified. The replacement is one step of the
+// undo history, which keeps the steps before it.
 void ReplaceSelection(QPlainTextEdit& pane, const QString& text);
 
 // Selects `length` characters from `start` and scrolls them into view.

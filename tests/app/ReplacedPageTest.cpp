@@ -116,7 +116,9 @@ TEST_F(ReplacedPageTest, UndoAgainReturnsToTheNewerPage) {
     for (const std::string& source : {std::string("Old\n"), LargeSource()}) {
         SCOPED_TRACE(source.size());
         MakePage(QString::fromStdString(source));
-        Choose("br");  // an edit with no undo history of its own
+        // An edited page with no undo history of its own, as a recovered page comes in.
+        Choose("br");
+        output_->document()->clearUndoRedoStacks();
         const QString edited = output_->toPlainText();
         MakePage(QString::fromStdString(source) + "New\n");
         const QString newer = output_->toPlainText();

@@ -104,8 +104,9 @@ TEST_F(TagMenuTest, PasteOfferedOnlyForTextOnTheClipboard) {
     }
 }
 
-// Two separate typings: Undo takes back the last one only, and cannot then be used again.
-TEST_F(TagMenuTest, UndoTakesBackOneEditAndThenHides) {
+// The menu's Undo takes back one step, as Ctrl+Z does, shows while a step is left, and what it
+// undid comes back with Redo.
+TEST_F(TagMenuTest, UndoTakesBackOneStepAndRedoBringsItBack) {
     SetPage("page ", 5);
     OpenMenu();
     EXPECT_FALSE(Item("pUndo")->isVisible()) << "nothing typed yet";
@@ -119,23 +120,36 @@ TEST_F(TagMenuTest, UndoTakesBackOneEditAndThenHides) {
     EXPECT_EQ(OutputText(*form_), "page one");
 
     OpenMenu();
-    EXPECT_FALSE(Item("pUndo")->isVisible()) << "Undo is one level deep";
+    EXPECT_TRUE(Item("pUndo")->isVisible()) << "the first typing can still be undone";
     menu_->hide();
-    output_->undo();
-    output_->redo();
-    EXPECT_EQ(OutputText(*form_), "page one");
+    QTest::keyClick(output_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(OutputText(*form_), "twopage one") << "Redo brings back what the menu undid";
+    Choose("pUndo");
+    Choose("pUndo");
+    EXPECT_EQ(OutputText(*form_), "page ");
+    EXPECT_FALSE(OutputModified(*form_));
 }
 
-// The edit control's replacement empties its undo history: typing before an inserted tag can
-// no longer be taken back.
-TEST_F(TagMenuTest, InsertingATagEmptiesTheUndoHistory) {
+// An inserted tag is one undo step of its own: the typing before it stays in the history, and
+// text it replaced comes back.
+TEST_F(TagMenuTest, InsertingATagIsOneUndoStep) {
     SetPage("page ", 5);
     QTest::keyClicks(output_, "typed");
     Choose("br");
     EXPECT_EQ(OutputText(*form_), "page typed<br>");
-    OpenMenu();
-    EXPECT_FALSE(Item("pUndo")->isVisible());
-    menu_->hide();
+    QTest::keyClick(output_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(OutputText(*form_), "page typed");
+    QTest::keyClick(output_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(OutputText(*form_), "page ");
+
+    SetPage("x word y", 2, 4);
+    Choose("pem");
+    ASSERT_EQ(OutputText(*form_), "x &#8212; y");
+    Choose("pUndo");
+    EXPECT_EQ(OutputText(*form_), "x word y") << "the word an em-dash replaced comes back";
+    Choose("pBN");
+    Choose("pUndo");
+    EXPECT_EQ(OutputText(*form_), "x word y") << "Back - Next is one step too";
 }
 
 TEST_F(TagMenuTest, EachCommandReplacesTheSelection) {
@@ -183,7 +197,8 @@ TEST_F(TagMenuTest, EachCommandReplacesTheSelection) {
         EXPECT_EQ(Caret(), insertedEnd) << "the caret stands after the inserted text";
         EXPECT_FALSE(HasSelection());
         EXPECT_TRUE(OutputModified(*form_));
-        EXPECT_FALSE(CanUndo());
+        output_->undo();
+        EXPECT_EQ(TakenText(*output_), each.page) << "one Undo takes the insertion back";
     }
 }
 
