@@ -11,8 +11,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "convert/FileDescriptor.h"
+#include "convert/TemporaryFiles.h"
 
 namespace scribolt {
 
@@ -72,8 +74,10 @@ struct SaveOptions {
 // A target the user may not write is refused, as access(W_OK) decides (so root may replace a
 // read-only file). A replaced file keeps its mode, owner and group. Where the owner or group
 // cannot be given to a new file (the user is not root) or the file has other hard links, the
-// complete new content is copied into the existing file instead of replacing it. A target that
-// is not a regular file (a device, a named pipe) is opened and written directly, and a target
+// complete new content is copied into the existing file instead of replacing it; meanwhile it is
+// kept whole beside the file as "NAME.scribolt-new", which stays when the copy fails or the
+// program is killed during it (KeptCopiesOf finds it), and goes once the file holds it. A target
+// that is not a regular file (a device, a named pipe) is opened and written directly, and a target
 // that is the same file as an open standard descriptor, however named, is written through it.
 class AtomicFileWriter {
 public:
@@ -96,12 +100,16 @@ private:
     void OpenDirectly();
     void OpenTemporary(bool replacing);
     void KeepOwnerAndMode();
+    void OpenTargetInPlace();
     void CheckTargetUnchanged();
     void PutInPlace();
     bool LinkUnnamedAs(const std::string& name);
     bool NameUnnamed();
+    bool RenameTemporaryAs(const std::string& name);
     void CopyIntoTarget();
-    void SyncFolder();
+    void ReserveRoom();
+    void KeepCompleteCopy();
+    bool SyncFolder();
     void Discard() noexcept;
 
     std::string path_;
@@ -111,10 +119,12 @@ private:
     std::string name_;                      // the target's name in folder_
     std::optional<struct ::stat> decided_;  // what the name held at the start, when anything
     std::optional<std::pair<long long, unsigned>> decidedBirth_;  // when that was made
-    std::string tempName_;    // a named temporary file's name in folder_
-    bool replacing_ = false;  // false when the target is written directly
-    bool unnamed_ = false;    // the temporary file has no name yet
-    bool inPlace_ = false;    // the content is copied into the existing file
+    std::string tempName_;       // a named temporary file's name in folder_
+    bool replacing_ = false;     // false when the target is written directly
+    bool unnamed_ = false;       // the temporary file has no name yet
+    bool inPlace_ = false;       // the content is copied into the existing file
+    FileDescriptor target_{-1};  // that file, held open from the start
+    std::string keptName_;       // the complete new content's name in folder_ meanwhile
     int fd_ = -1;
     int slot_ = -1;  // where the temporary name is registered
 };
@@ -127,8 +137,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
 // FileError "Unable to write to %s" when the system cannot.
 void SyncToDisk(const std::string& path);
 
-// Removes every named temporary file of writers still at work. Safe in a signal handler, where
-// the program ends after it.
-void RemoveTemporaryFilesNow() noexcept;
+// The complete new pages that in-place saves of `path` left beside it when they were interrupted
+// (killed, or the disk full): "NAME.scribolt-new", "NAME.scribolt-new-2" and on, as paths.
+std::vector<std::string> KeptCopiesOf(const std::string& path);
 
 }  // namespace scribolt

@@ -20,6 +20,7 @@
 #include "app/cli/Conversion.h"
 #include "convert/AtomicFile.h"
 #include "convert/FileError.h"
+#include "convert/TemporaryFiles.h"
 
 namespace scribolt {
 namespace {
@@ -259,7 +260,22 @@ std::optional<FileIdentity> InputFileIdentity(const std::string& input) {
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
+// A save into the output's own file that was killed, or met a full disk, left the complete page
+// beside it: the user hears of it at every run that writes there, until it is removed.
+void NameKeptCopies(const std::vector<Conversion>& conversions) {
+    for (const Conversion& conversion : conversions) {
+        if (!conversion.output) {
+            continue;
+        }
+        for (const std::string& kept : KeptCopiesOf(*conversion.output)) {
+            PrintError("an interrupted save of " + *conversion.output +
+                       " left its complete page in " + kept);
+        }
+    }
+}
+
 int ConvertOne(const Conversion& conversion, ReadEncoding encoding, bool sync) {
+    NameKeptCopies({conversion});
     std::set<FileIdentity> input;
     if (const std::optional<FileIdentity> identity = InputFileIdentity(conversion.input)) {
         if (conversion.output && IdentityOf(*conversion.output) == identity) {
@@ -324,6 +340,7 @@ int RunConvert(const Options& options) {
     if (const std::string* refusal = std::get_if<std::string>(&plan)) {
         return UsageError(*refusal);
     }
+    NameKeptCopies(std::get<std::vector<Conversion>>(plan));
     if (options.folder) {
         // A folder that cannot be made shows as each page's "Cannot create file".
         std::error_code ignored;
