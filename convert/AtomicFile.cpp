@@ -350,7 +350,8 @@ void AtomicFileWriter::OpenTargetInPlace() {
     target_ = FileDescriptor(file_calls::OpenAt(folder_.get(), name_.c_str(),
                                                 O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
-    if (target_.get() < 0 || ::fstat(target_.get(), &opened) != 0 || !SameFile(opened, *decided_)) {
+    if (target_.get() < 0 || ::fstat(target_.get(), &opened) != 0 ||
+        !(SameFile(opened, *decided_) || CopiedUpOnOpening(*decided_, target_.get()))) {
         Discard();
         throw FileError::CannotCreate(path_);
     }

@@ -2,7 +2,9 @@
 #include "convert/SaveTarget.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +19,17 @@ namespace scribolt {
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
            (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+}
+
+bool CopiedUpOnOpening(const struct stat& before, int opened) {
+    struct statfs where {};
+    struct stat now {};
+    return ::fstatfs(opened, &where) == 0 && where.f_type == OVERLAYFS_SUPER_MAGIC &&
+           ::fstat(opened, &now) == 0 && now.st_dev == before.st_dev &&
+           now.st_mode == before.st_mode && now.st_uid == before.st_uid &&
+           now.st_gid == before.st_gid && now.st_size == before.st_size &&
+           now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
 }
 
 std::string ProcessDescriptorPath(int fd) {

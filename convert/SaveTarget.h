@@ -16,6 +16,11 @@ namespace scribolt {
 // Two status records of the same file: device, inode and type agree.
 bool SameFile(const struct stat& a, const struct stat& b);
 
+// True when `opened`, just opened for writing, is the file `before` described copied up by an
+// overlay: its upper layer's copy, with the same owner, group, mode, size and time of change,
+// which without the overlay's index gets a new inode number when the file has hard links.
+bool CopiedUpOnOpening(const struct stat& before, int opened);
+
 // "/proc/self/fd/N", through which the kernel reaches what descriptor N leads to.
 std::string ProcessDescriptorPath(int fd);
 
