@@ -13,7 +13,8 @@ namespace scribolt {
 namespace {
 
 constexpr std::uint64_t kMegabyte = 1 << 20;
-constexpr std::uint64_t kBytesHeldPerFileByte = 8;
+// A text of 50 MB opened at start (both panes filled) peaked at 13 bytes a byte of the file.
+constexpr std::uint64_t kBytesHeldPerFileByte = 16;
 constexpr std::uint64_t kLargestPaneFile = 1024 * kMegabyte;
 
 std::atomic<std::uint64_t> largestFileSet{0};

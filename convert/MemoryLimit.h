@@ -12,7 +12,7 @@ namespace scribolt {
 // hold so is refused before a byte is read, instead of taking the machine's memory and failing
 // halfway. The command line streams its files and needs no limit.
 
-// The largest file by the machine's memory: an eighth of the memory the process may use (the
+// The largest file by the machine's memory: a sixteenth of the memory the process may use (the
 // machine's, or less where a control group or an address-space limit says so), at most 1024 MB,
 // since a pane counts its characters in 31 bits.
 std::uint64_t LargestFileByMemory();

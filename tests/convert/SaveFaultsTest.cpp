@@ -193,15 +193,28 @@ TEST(KeptCopy, NeverReplacesAFileOfItsName) {
     EXPECT_EQ(KeptCopiesOf(path), (Names{folder.Path("page.htm.scribolt-new"), kept}));
 }
 
-// The program dies while it writes into the file (here by the file-size limit's signal, halfway
-// through): the file holds part of the page, and the complete page is kept beside it and found.
-TEST(KeptCopy, OutlivesAProgramKilledWritingInPlace) {
+// The program ends while it writes into the file, halfway through (the file-size limit's
+// signal strikes there): the file holds part of the page, and the complete page is kept beside
+// it and found. Ended by the signal itself, as by a kill, or by a handler that first removes the
+// temporary files, as the command line's on SIGINT, SIGTERM and SIGHUP: neither takes the copy.
+class EndedWritingInPlace : public ::testing::TestWithParam<bool> {};
+
+void RemoveTemporaryFilesAndEnd(int) {
+    RemoveTemporaryFilesNow();
+    ::_exit(3);
+}
+
+TEST_P(EndedWritingInPlace, LeavesTheCompletePageKeptAndFound) {
+    const bool handled = GetParam();
     testing::TempFolder folder;
     const std::string path = folder.Write("page.htm", "old page");
     ASSERT_EQ(::link(path.c_str(), folder.Path("other.htm").c_str()), 0);
     const std::string page(1 << 20, 'p');
     const pid_t child = ::fork();
     if (child == 0) {
+        if (handled) {
+            std::signal(SIGXFSZ, RemoveTemporaryFilesAndEnd);
+        }
         SaveOptions options;
         options.beforeReplacing = [&] {
             const rlimit half{page.size() / 2, page.size() / 2};
@@ -212,11 +225,20 @@ TEST(KeptCopy, OutlivesAProgramKilledWritingInPlace) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    if (handled) {
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    }
     EXPECT_EQ(folder.Read("page.htm"), page.substr(0, page.size() / 2));
     EXPECT_EQ(KeptCopiesOf(path), Names{folder.Path("page.htm.scribolt-new")});
     EXPECT_EQ(folder.Read("page.htm.scribolt-new"), page);
 }
+
+INSTANTIATE_TEST_SUITE_P(, EndedWritingInPlace, ::testing::Values(false, true),
+                         [](const auto& row) {
+                             return std::string(row.param ? "by_a_handler" : "by_the_signal");
+                         });
 
 }  // namespace
 }  // namespace scribolt
