@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <tuple>
 #include <utility>
 
@@ -84,6 +85,47 @@ std::string KeptCopyName(int folder, const std::string& name, int number) {
     return NameBeside(folder, name, "", suffix);
 }
 
+// The kept copy's name in the keep folder, which holds copies for files of many folders: the
+// target's name with its device and inode, which writing in place keeps.
+std::string KeptNameElsewhere(const std::string& name, const struct stat& target) {
+    char identity[40];
+    std::snprintf(identity, sizeof identity, ".%llx-%llx",
+                  static_cast<unsigned long long>(target.st_dev),
+                  static_cast<unsigned long long>(target.st_ino));
+    return name + identity;
+}
+
+// The kept copies whose first name is `first` in `folder`, as paths.
+void AddKeptCopies(const std::string& folder, const std::string& first,
+                   std::vector<std::string>& kept) {
+    const FileDescriptor folderFd(OpenFolder(folder));
+    DIR* const listing = folderFd.get() >= 0 ? ::fdopendir(::dup(folderFd.get())) : nullptr;
+    if (!listing) {
+        return;
+    }
+    const std::string firstName = KeptCopyName(folderFd.get(), first, 1);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entryName = entry->d_name;
+        const std::string_view number =
+            entryName.substr(std::min(entryName.size(), firstName.size()));
+        if (entryName.starts_with(firstName) &&
+            (number.empty() || (number.size() > 1 && number[0] == '-' &&
+                                number.find_first_not_of("0123456789", 1) == number.npos))) {
+            kept.push_back((folder == "/" ? "" : folder) + "/" + std::string(entryName));
+        }
+    }
+    ::closedir(listing);
+}
+
+// Makes the folder and those above it that are missing, 0700 each, as the state folder's are.
+void MakeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(path.c_str(), 0700);
+}
+
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
@@ -125,7 +167,7 @@ AtomicFileWriter::AtomicFileWriter(std::string path, SaveOptions options)
         if (::faccessat(folder_.get(), name_.c_str(), W_OK, 0) != 0) {
             throw FileError::CannotCreate(path_);
         }
-        OpenTemporary(true);
+        OpenTemporaryForReplacing();
         KeepOwnerAndMode();
         if (inPlace_) {
             OpenTargetInPlace();
@@ -182,16 +224,23 @@ void AtomicFileWriter::OpenDirectly() {
 // applies the umask (and any default ACL) as for every new file; the process umask is never read
 // or changed. A replaced target's file starts private and gets its rights later.
 void AtomicFileWriter::OpenTemporary(bool replacing) {
+    if (!TryOpenTemporary(replacing)) {
+        throw FileError::CannotCreate(path_);
+    }
+}
+
+// False, with errno set, when no temporary file can be made.
+bool AtomicFileWriter::TryOpenTemporary(bool replacing) {
     replacing_ = true;
     const mode_t mode = replacing ? 0600 : options_.newFileMode;
     if (!options_.namedTemporary) {
-        fd_ = file_calls::OpenUnnamedIn(folder_.get(), O_RDWR | O_CLOEXEC, mode);
+        fd_ = file_calls::OpenUnnamedIn(TemporaryFolder(), O_RDWR | O_CLOEXEC, mode);
         unnamed_ = fd_ >= 0;
     }
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        tempName_ = TemporaryName(folder_.get(), name_);
-        slot_ = RegisterTemporary(folder_.get(), tempName_);
-        fd_ = file_calls::OpenAt(folder_.get(), tempName_.c_str(),
+        tempName_ = TemporaryName(TemporaryFolder(), name_);
+        slot_ = RegisterTemporary(TemporaryFolder(), tempName_);
+        fd_ = file_calls::OpenAt(TemporaryFolder(), tempName_.c_str(),
                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ < 0) {
             UnregisterTemporary(slot_);
@@ -201,9 +250,34 @@ void AtomicFileWriter::OpenTemporary(bool replacing) {
             }
         }
     }
-    if (fd_ < 0) {
+    return fd_ >= 0;
+}
+
+// A file the user may write in a folder the user may not (another user's folder) can only be
+// written in place; the new content then waits in the keep folder, when the options give one
+// that is the user's own and closed to others.
+void AtomicFileWriter::OpenTemporaryForReplacing() {
+    if (!TryOpenTemporary(true) &&
+        ((errno != EACCES && errno != EPERM) || !UseKeepFolder() || !TryOpenTemporary(true))) {
         throw FileError::CannotCreate(path_);
     }
+}
+
+bool AtomicFileWriter::UseKeepFolder() {
+    if (options_.keepFolder.empty()) {
+        return false;
+    }
+    MakeFolders(options_.keepFolder);
+    FileDescriptor keep(
+        ::open(options_.keepFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (keep.get() < 0 || ::fstat(keep.get(), &info) != 0 || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0) {
+        return false;
+    }
+    keepFolder_ = std::move(keep);
+    keepFolderPath_ = options_.keepFolder;
+    return true;
 }
 
 // The replacement gets the target's owner and group, then its mode, since a change of owner
@@ -217,7 +291,7 @@ void AtomicFileWriter::KeepOwnerAndMode() {
     ::fchmod(fd_, target.st_mode & 07777);
     struct stat made {};
     inPlace_ = ::fstat(fd_, &made) != 0 || made.st_uid != target.st_uid ||
-               made.st_gid != target.st_gid || target.st_nlink > 1;
+               made.st_gid != target.st_gid || target.st_nlink > 1 || keepFolder_.get() >= 0;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -255,7 +329,7 @@ void AtomicFileWriter::Commit() {
         return;
     }
     PutInPlace();
-    if (options_.durable && !SyncFolder()) {
+    if (options_.durable && !SyncFolder(folder_.get())) {
         throw FileError::UnableToWrite(path_);
     }
 }
@@ -279,19 +353,19 @@ void AtomicFileWriter::CheckTargetUnchanged() {
 
 // Gives the unnamed file a name in the folder; false with errno set (EEXIST when it is taken).
 bool AtomicFileWriter::LinkUnnamedAs(const std::string& name) {
-    if (file_calls::LinkAt(AT_FDCWD, ProcessDescriptorPath(fd_).c_str(), folder_.get(),
+    if (file_calls::LinkAt(AT_FDCWD, ProcessDescriptorPath(fd_).c_str(), TemporaryFolder(),
                            name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
     }
     return errno != EEXIST &&
-           file_calls::LinkAt(fd_, "", folder_.get(), name.c_str(), AT_EMPTY_PATH) == 0;
+           file_calls::LinkAt(fd_, "", TemporaryFolder(), name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 // Gives the unnamed file a temporary name, registered for removal on a signal.
 bool AtomicFileWriter::NameUnnamed() {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName_ = TemporaryName(folder_.get(), name_);
-        slot_ = RegisterTemporary(folder_.get(), tempName_);
+        tempName_ = TemporaryName(TemporaryFolder(), name_);
+        slot_ = RegisterTemporary(TemporaryFolder(), tempName_);
         if (LinkUnnamedAs(tempName_)) {
             unnamed_ = false;
             return true;
@@ -371,10 +445,11 @@ void AtomicFileWriter::CopyIntoTarget() {
     }
     ReserveRoom();
     KeepCompleteCopy();
-    const std::string kept = folderPath_ + "/" + keptName_;
+    const std::string kept =
+        (keepFolder_.get() >= 0 ? keepFolderPath_ : folderPath_) + "/" + keptName_;
     if (CopyWholeFile(fd_, target_.get()) &&
         (!options_.durable || file_calls::SyncFile(target_.get()) == 0) && target_.Close()) {
-        ::unlinkat(folder_.get(), keptName_.c_str(), 0);
+        ::unlinkat(TemporaryFolder(), keptName_.c_str(), 0);
         Discard();
         return;
     }
@@ -399,17 +474,19 @@ void AtomicFileWriter::ReserveRoom() {
 void AtomicFileWriter::KeepCompleteCopy() {
     bool named = false;
     for (int number = 1; !named && number <= 100; ++number) {
-        const std::string name = KeptCopyName(folder_.get(), name_, number);
+        const std::string name = KeptCopyName(
+            TemporaryFolder(), keepFolder_.get() >= 0 ? KeptNameElsewhere(name_, *decided_) : name_,
+            number);
         named = unnamed_ ? LinkUnnamedAs(name) : RenameTemporaryAs(name);
         if (named) {
             UnregisterTemporary(slot_);
             tempName_ = name;
-            slot_ = RegisterTemporary(folder_.get(), tempName_);
+            slot_ = RegisterTemporary(TemporaryFolder(), tempName_);
         } else if (errno != EEXIST) {
             break;
         }
     }
-    if (!named || (options_.durable && !SyncFolder())) {
+    if (!named || (options_.durable && !SyncFolder(TemporaryFolder()))) {
         Discard();
         throw FileError::UnableToWrite(path_);
     }
@@ -420,7 +497,7 @@ void AtomicFileWriter::KeepCompleteCopy() {
 
 // Renames the named temporary file, never over another file; false with errno set.
 bool AtomicFileWriter::RenameTemporaryAs(const std::string& name) {
-    if (file_calls::RenameAt(folder_.get(), tempName_.c_str(), folder_.get(), name.c_str(),
+    if (file_calls::RenameAt(TemporaryFolder(), tempName_.c_str(), TemporaryFolder(), name.c_str(),
                              RENAME_NOREPLACE) == 0) {
         return true;
     }
@@ -428,18 +505,19 @@ bool AtomicFileWriter::RenameTemporaryAs(const std::string& name) {
         return false;
     }
     struct stat taken {};
-    if (::fstatat(folder_.get(), name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(TemporaryFolder(), name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
-    return file_calls::RenameAt(folder_.get(), tempName_.c_str(), folder_.get(), name.c_str()) == 0;
+    return file_calls::RenameAt(TemporaryFolder(), tempName_.c_str(), TemporaryFolder(),
+                                name.c_str()) == 0;
 }
 
 // Makes the new name last: the folder's entry reaches the disk too. A folder opened with search
 // rights alone cannot be synced and is left to the system.
-bool AtomicFileWriter::SyncFolder() {
-    const int flags = ::fcntl(folder_.get(), F_GETFL);
-    return flags < 0 || (flags & O_PATH) != 0 || file_calls::SyncFolder(folder_.get()) == 0;
+bool AtomicFileWriter::SyncFolder(int folder) {
+    const int flags = ::fcntl(folder, F_GETFL);
+    return flags < 0 || (flags & O_PATH) != 0 || file_calls::SyncFolder(folder) == 0;
 }
 
 void AtomicFileWriter::Discard() noexcept {
@@ -448,7 +526,7 @@ void AtomicFileWriter::Discard() noexcept {
         fd_ = -1;
     }
     if (!tempName_.empty()) {
-        ::unlinkat(folder_.get(), tempName_.c_str(), 0);
+        ::unlinkat(TemporaryFolder(), tempName_.c_str(), 0);
         tempName_.clear();
     }
     UnregisterTemporary(slot_);
@@ -471,29 +549,18 @@ void SyncToDisk(const std::string& path) {
     }
 }
 
-std::vector<std::string> KeptCopiesOf(const std::string& path) {
+std::vector<std::string> KeptCopiesOf(const std::string& path, const std::string& keepFolder) {
     const std::optional<std::string> target = FollowLinkOnce(path);
     if (!target) {
         return {};
     }
     const auto [folder, name] = FolderAndName(*target);
-    const FileDescriptor folderFd(OpenFolder(folder));
-    DIR* const listing = folderFd.get() >= 0 ? ::fdopendir(::dup(folderFd.get())) : nullptr;
-    if (!listing) {
-        return {};
-    }
-    const std::string first = KeptCopyName(folderFd.get(), name, 1);
     std::vector<std::string> kept;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view entryName = entry->d_name;
-        const std::string_view number = entryName.substr(std::min(entryName.size(), first.size()));
-        if (entryName.starts_with(first) &&
-            (number.empty() || (number.size() > 1 && number[0] == '-' &&
-                                number.find_first_not_of("0123456789", 1) == number.npos))) {
-            kept.push_back((folder == "/" ? "" : folder) + "/" + std::string(entryName));
-        }
+    AddKeptCopies(folder, name, kept);
+    struct stat info {};
+    if (!keepFolder.empty() && ::stat(target->c_str(), &info) == 0) {
+        AddKeptCopies(keepFolder, KeptNameElsewhere(name, info), kept);
     }
-    ::closedir(listing);
     std::sort(kept.begin(), kept.end());
     return kept;
 }

@@ -48,6 +48,11 @@ struct SaveOptions {
     // Files the save must never replace (the inputs of a conversion), checked when it starts and
     // again just before the new file takes the target's place.
     const std::set<FileIdentity>* keepIntact = nullptr;
+    // Where an in-place save keeps the new content when the target's folder takes no new file
+    // (the user may write the file but not its folder): a folder of the user's own, made 0700
+    // (with the folders above it) when missing, that no one else may enter; another is not
+    // used. Empty: nowhere, and such a save is refused.
+    std::string keepFolder;
     // Tests: a temporary file with a name from the start, as where unnamed ones are refused.
     bool namedTemporary = false;
     // Tests: runs when the new content is complete, just before it takes the target's place.
@@ -74,7 +79,8 @@ struct SaveOptions {
 // A target the user may not write is refused, as access(W_OK) decides (so root may replace a
 // read-only file). A replaced file keeps its mode, owner and group. Where the owner or group
 // cannot be given to a new file (the user is not root) or the file has other hard links, the
-// complete new content is copied into the existing file instead of replacing it; meanwhile it is
+// complete new content is copied into the existing file instead of replacing it (so too when the
+// user may write the file but not its folder, through SaveOptions::keepFolder); meanwhile it is
 // kept whole beside the file as "NAME.scribolt-new", which stays when the copy fails or the
 // program is killed during it (KeptCopiesOf finds it), and goes once the file holds it. A target
 // that is not a regular file (a device, a named pipe) is opened and written directly, and a target
@@ -99,6 +105,12 @@ private:
     void Decide();
     void OpenDirectly();
     void OpenTemporary(bool replacing);
+    bool TryOpenTemporary(bool replacing);
+    void OpenTemporaryForReplacing();
+    bool UseKeepFolder();
+    int TemporaryFolder() const {
+        return keepFolder_.get() >= 0 ? keepFolder_.get() : folder_.get();
+    }
     void KeepOwnerAndMode();
     void OpenTargetInPlace();
     void CheckTargetUnchanged();
@@ -109,7 +121,7 @@ private:
     void CopyIntoTarget();
     void ReserveRoom();
     void KeepCompleteCopy();
-    bool SyncFolder();
+    bool SyncFolder(int folder);
     void Discard() noexcept;
 
     std::string path_;
@@ -119,12 +131,14 @@ private:
     std::string name_;                      // the target's name in folder_
     std::optional<struct ::stat> decided_;  // what the name held at the start, when anything
     std::optional<std::pair<long long, unsigned>> decidedBirth_;  // when that was made
-    std::string tempName_;       // a named temporary file's name in folder_
+    FileDescriptor keepFolder_{-1};  // the temporary file's folder, when not the target's
+    std::string keepFolderPath_;
+    std::string tempName_;       // a named temporary file's name in TemporaryFolder()
     bool replacing_ = false;     // false when the target is written directly
     bool unnamed_ = false;       // the temporary file has no name yet
     bool inPlace_ = false;       // the content is copied into the existing file
     FileDescriptor target_{-1};  // that file, held open from the start
-    std::string keptName_;       // the complete new content's name in folder_ meanwhile
+    std::string keptName_;       // the complete new content's name meanwhile
     int fd_ = -1;
     int slot_ = -1;  // where the temporary name is registered
 };
@@ -137,8 +151,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
 // FileError "Unable to write to %s" when the system cannot.
 void SyncToDisk(const std::string& path);
 
-// The complete new pages that in-place saves of `path` left beside it when they were interrupted
-// (killed, or the disk full): "NAME.scribolt-new", "NAME.scribolt-new-2" and on, as paths.
-std::vector<std::string> KeptCopiesOf(const std::string& path);
+// The complete new pages that in-place saves of `path` left when they were interrupted (killed,
+// or the disk full): beside it, "NAME.scribolt-new", "NAME.scribolt-new-2" and on, and in
+// `keepFolder` "NAME.DEVICE-INODE.scribolt-new" and on, as paths.
+std::vector<std::string> KeptCopiesOf(const std::string& path, const std::string& keepFolder = {});
 
 }  // namespace scribolt
