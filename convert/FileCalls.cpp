@@ -20,6 +20,10 @@ const Fault* FaultFor(FileCall call) {
         return nullptr;
     }
     const Fault* fault = plan->Meet(call);
+    if (fault && fault->meanwhile) {
+        fault->meanwhile();
+        return nullptr;
+    }
     if (fault) {
         errno = fault->error;
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -45,7 +46,9 @@ enum class FileCall : std::size_t {
 
 // One fault: calls `first` to `first + times - 1` of `call` (counted from 1, and only from the
 // first call of `after` on, when given) fail with `error`. A Write fault with `error` 0 is a
-// short write: it writes about half of its bytes and says so.
+// short write: it writes about half of its bytes and says so. With `meanwhile`, the call does
+// not fail: `meanwhile` runs just before it, as another process's change at that very moment
+// (a file swapped in under the name).
 struct Fault {
     static constexpr int kEveryCall = 1 << 30;
 
@@ -54,6 +57,7 @@ struct Fault {
     int first = 1;
     int times = 1;
     std::optional<FileCall> after = std::nullopt;
+    std::function<void()> meanwhile = nullptr;
 };
 
 // Tests: while one lives, the calls above made on the thread that made it fail as planned, so

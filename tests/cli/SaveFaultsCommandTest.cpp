@@ -32,6 +32,11 @@ pid_t StartWithFaults(const std::vector<std::string>& args, const std::vector<Fa
                       const std::string& errPath) {
     const pid_t child = ::fork();
     if (child == 0) {
+        // As started from a terminal: a caller that ignores these (a background job of a
+        // script) would have them ignored here too, and the program rightly keeps them so.
+        for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+            std::signal(number, SIG_DFL);
+        }
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(err, STDERR_FILENO);
         std::vector<const char*> argv{"scribolt"};
@@ -150,7 +155,7 @@ TEST_P(SignalWithANamedTemporary, RemovesItAndEndsAsTheSignal) {
     for (int tries = 0; folder.Names().size() < 3 && tries < 10000; ++tries) {
         ::usleep(1000);
     }
-    ASSERT_EQ(folder.Names().size(), 3u);
+    EXPECT_EQ(folder.Names().size(), 3u) << "no temporary file was made";
     EXPECT_TRUE(folder.Names()[0].starts_with(".page.htm.")) << folder.Names()[0];
     ::kill(child, GetParam());
     int status = 0;

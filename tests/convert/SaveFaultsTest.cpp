@@ -193,6 +193,30 @@ TEST(KeptCopy, NeverReplacesAFileOfItsName) {
     EXPECT_EQ(KeptCopiesOf(path), (Names{folder.Path("page.htm.scribolt-new"), kept}));
 }
 
+// Another file takes the name between the start of an in-place save and the opening of the file
+// it writes into: the save is refused and the file now under the name is left alone.
+TEST(KeptCopy, IsNotWrittenIntoAFileSwappedInBeforeOpening) {
+    testing::TempFolder folder;
+    const std::string path = folder.Write("page.htm", "old page");
+    ASSERT_EQ(::link(path.c_str(), folder.Path("other.htm").c_str()), 0);
+    folder.Write("swapped.htm", "another file");
+    std::string outcome;
+    {
+        PlannedFaults faults({{FileCall::Open, 0, 1, 1, std::nullopt, [&] {
+                                   ::rename(folder.Path("swapped.htm").c_str(), path.c_str());
+                               }}});
+        try {
+            WriteFileAtomically(path, kNew);
+        } catch (const FileError& error) {
+            outcome = error.what();
+        }
+    }
+    EXPECT_EQ(outcome, "Cannot create file " + path);
+    EXPECT_EQ(folder.Read("page.htm"), "another file");
+    EXPECT_EQ(folder.Read("other.htm"), "old page");
+    EXPECT_EQ(folder.Names(), kLinked);
+}
+
 // The program ends while it writes into the file, halfway through (the file-size limit's
 // signal strikes there): the file holds part of the page, and the complete page is kept beside
 // it and found. Ended by the signal itself, as by a kill, or by a handler that first removes the
