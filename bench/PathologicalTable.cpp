@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "ColMemo/ColMemo.h"
-#include "app/window/ResultPaneRules.h"
 #include "app/window/PaneEdit.h"
+#include "app/window/ResultPaneRules.h"
 #include "bench/SamplePage.h"
 #include "convert/WebPage.h"
 #include "tests/support/CpuTime.h"

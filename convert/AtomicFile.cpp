@@ -1,34 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstring>
-#include <random>
 #include <tuple>
 #include <utility>
 
+#include "convert/FileCalls.h"
 #include "convert/FileDescriptor.h"
 #include "convert/FileError.h"
+#include "convert/SaveTarget.h"
+#include "convert/TemporaryFiles.h"
 
 namespace scribolt {
 namespace {
 
 FileIdentity IdentityOfStatus(const struct stat& info) {
     return {info.st_dev, info.st_ino};
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-           (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
 
 // When the file was made, where the file system keeps it: this tells a new file from a removed
@@ -40,150 +36,6 @@ std::optional<std::pair<long long, unsigned>> BirthOf(int folder, const char* na
         return std::nullopt;
     }
     return std::pair<long long, unsigned>(info.stx_btime.tv_sec, info.stx_btime.tv_nsec);
-}
-
-std::string ProcessDescriptorPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
-// Named temporary files of writers at work, for RemoveTemporaryFilesNow. A slot is claimed with
-// an atomic exchange and read by a signal handler, so it holds no pointer that could dangle.
-struct TemporarySlot {
-    enum State : int { kFree, kFilling, kNamed };
-    std::atomic<int> state{kFree};
-    int folder = -1;
-    std::array<char, NAME_MAX + 1> name{};
-};
-std::array<TemporarySlot, 1024> temporarySlots;
-
-int RegisterTemporary(int folder, const std::string& name) {
-    if (name.size() > NAME_MAX) {
-        return -1;
-    }
-    for (std::size_t i = 0; i < temporarySlots.size(); ++i) {
-        TemporarySlot& slot = temporarySlots[i];
-        int free = TemporarySlot::kFree;
-        if (slot.state.compare_exchange_strong(free, TemporarySlot::kFilling)) {
-            slot.folder = folder;
-            std::memcpy(slot.name.data(), name.c_str(), name.size() + 1);
-            slot.state.store(TemporarySlot::kNamed);
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-void UnregisterTemporary(int& slot) {
-    if (slot >= 0) {
-        temporarySlots[static_cast<std::size_t>(slot)].state.store(TemporarySlot::kFree);
-        slot = -1;
-    }
-}
-
-// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names, or -1. Such a
-// name is written through the open descriptor itself, as the shell does in a redirection: the
-// file behind it may be a pipe the user cannot reopen, or a file whose place must not change.
-int NamedDescriptor(std::string_view path) {
-    if (path == "/dev/stdout") {
-        return STDOUT_FILENO;
-    }
-    if (path == "/dev/stderr") {
-        return STDERR_FILENO;
-    }
-    for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
-        if (path.starts_with(folder)) {
-            const std::string_view number = path.substr(folder.size());
-            int fd = -1;
-            const auto [end, error] =
-                std::from_chars(number.data(), number.data() + number.size(), fd);
-            return error == std::errc() && end == number.data() + number.size() ? fd : -1;
-        }
-    }
-    return -1;
-}
-
-// The standard descriptor open for writing on the very file the path names, however spelled
-// (//dev/stdout, /proc/thread-self/fd/1, a file the output was redirected to), or -1.
-int SameAsStandardDescriptor(const std::string& path) {
-    struct stat named {};
-    if (::stat(path.c_str(), &named) != 0) {
-        return -1;
-    }
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
-        struct stat open {};
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fstat(fd, &open) == 0 &&
-            SameFile(open, named)) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
-// A symbolic link the user named is followed once, by the kernel (so that its protection of
-// links in shared folders applies), and the path of the file it leads to is kept from then on.
-// A name that is no link, or a link that leads nowhere, stays as it is; a link the kernel will
-// not follow gives nothing.
-std::optional<std::string> FollowLinkOnce(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return path;
-    }
-    const FileDescriptor found(::open(path.c_str(), O_PATH | O_CLOEXEC));
-    if (found.get() < 0 && errno == ENOENT) {
-        return path;
-    }
-    if (found.get() < 0) {
-        return std::nullopt;
-    }
-    char resolved[PATH_MAX];
-    const ssize_t length =
-        ::readlink(ProcessDescriptorPath(found.get()).c_str(), resolved, sizeof resolved);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof resolved && resolved[0] == '/') {
-        return std::string(resolved, static_cast<std::size_t>(length));
-    }
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-// The folder part of a path ("." when there is none) and the name after its last slash.
-std::pair<std::string, std::string> FolderAndName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {".", path};
-    }
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// The folder a save works in, opened so that it can be synced; search rights alone suffice.
-int OpenFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd >= 0 ? fd : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
-
-constexpr std::size_t kRandomLetters = 6;
-
-// "." + name + "." + random letters. The name is shortened (never inside a UTF-8 character)
-// when the whole would not fit the folder's longest name.
-std::string TemporaryName(int folder, std::string name) {
-    const long longest = ::fpathconf(folder, _PC_NAME_MAX);
-    const std::size_t limit = longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
-    const std::size_t room = limit - 2 - kRandomLetters;
-    if (name.size() > room) {
-        std::size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        name.resize(cut);
-    }
-    static constexpr std::string_view kLetters =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-    std::string letters;
-    for (std::size_t i = 0; i < kRandomLetters; ++i) {
-        letters += kLetters[pick(random)];
-    }
-    return "." + name + "." + letters;
 }
 
 // Copies the whole of `from` over the start of `to` and cuts `to` to the same length.
@@ -207,6 +59,71 @@ bool CopyWholeFile(int from, int to) {
         }
         offset += got;
     }
+}
+
+// A regular file written through a descriptor that was open before (`-o f 1<>f`) ends where the
+// page ends: the page replaces what it held, as the output's name promises, and no tail of the
+// old content stays. A file open for appending keeps all it held.
+bool CutAfterPage(int fd) {
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || (flags & O_APPEND)) {
+        return true;
+    }
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    return end < 0 || end >= info.st_size || ::ftruncate(fd, end) == 0;
+}
+
+constexpr std::string_view kKeptCopySuffix = ".scribolt-new";
+
+// "NAME.scribolt-new", then "NAME.scribolt-new-2" and on.
+std::string KeptCopyName(int folder, const std::string& name, int number) {
+    std::string suffix(kKeptCopySuffix);
+    if (number > 1) {
+        suffix += "-" + std::to_string(number);
+    }
+    return NameBeside(folder, name, "", suffix);
+}
+
+// The kept copy's name in the keep folder, which holds copies for files of many folders: the
+// target's name with its device and inode, which writing in place keeps.
+std::string KeptNameElsewhere(const std::string& name, const struct stat& target) {
+    char identity[40];
+    std::snprintf(identity, sizeof identity, ".%llx-%llx",
+                  static_cast<unsigned long long>(target.st_dev),
+                  static_cast<unsigned long long>(target.st_ino));
+    return name + identity;
+}
+
+// The kept copies whose first name is `first` in `folder`, as paths.
+void AddKeptCopies(const std::string& folder, const std::string& first,
+                   std::vector<std::string>& kept) {
+    const FileDescriptor folderFd(OpenFolder(folder));
+    DIR* const listing = folderFd.get() >= 0 ? ::fdopendir(::dup(folderFd.get())) : nullptr;
+    if (!listing) {
+        return;
+    }
+    const std::string firstName = KeptCopyName(folderFd.get(), first, 1);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entryName = entry->d_name;
+        const std::string_view number =
+            entryName.substr(std::min(entryName.size(), firstName.size()));
+        if (entryName.starts_with(firstName) &&
+            (number.empty() || (number.size() > 1 && number[0] == '-' &&
+                                number.find_first_not_of("0123456789", 1) == number.npos))) {
+            kept.push_back((folder == "/" ? "" : folder) + "/" + std::string(entryName));
+        }
+    }
+    ::closedir(listing);
+}
+
+// Makes the folder and those above it that are missing, 0700 each, as the state folder's are.
+void MakeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(path.c_str(), 0700);
 }
 
 }  // namespace
@@ -250,8 +167,11 @@ AtomicFileWriter::AtomicFileWriter(std::string path, SaveOptions options)
         if (::faccessat(folder_.get(), name_.c_str(), W_OK, 0) != 0) {
             throw FileError::CannotCreate(path_);
         }
-        OpenTemporary(true);
+        OpenTemporaryForReplacing();
         KeepOwnerAndMode();
+        if (inPlace_) {
+            OpenTargetInPlace();
+        }
     } else if (S_ISLNK(decided_->st_mode)) {
         OpenTemporary(false);  // a link that leads nowhere is replaced, not followed
     } else {
@@ -291,7 +211,8 @@ void AtomicFileWriter::OpenDirectly() {
     if (options_.neverBlock) {
         throw FileError::CannotCreate(path_);
     }
-    fd_ = ::openat(folder_.get(), name_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    fd_ = file_calls::OpenAt(folder_.get(), name_.c_str(),
+                             O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     struct stat opened {};
     if (fd_ < 0 || ::fstat(fd_, &opened) != 0 || !SameFile(opened, *decided_)) {
         Discard();
@@ -303,17 +224,24 @@ void AtomicFileWriter::OpenDirectly() {
 // applies the umask (and any default ACL) as for every new file; the process umask is never read
 // or changed. A replaced target's file starts private and gets its rights later.
 void AtomicFileWriter::OpenTemporary(bool replacing) {
+    if (!TryOpenTemporary(replacing)) {
+        throw FileError::CannotCreate(path_);
+    }
+}
+
+// False, with errno set, when no temporary file can be made.
+bool AtomicFileWriter::TryOpenTemporary(bool replacing) {
     replacing_ = true;
     const mode_t mode = replacing ? 0600 : options_.newFileMode;
     if (!options_.namedTemporary) {
-        fd_ = ::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        fd_ = file_calls::OpenUnnamedIn(TemporaryFolder(), O_RDWR | O_CLOEXEC, mode);
         unnamed_ = fd_ >= 0;
     }
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        tempName_ = TemporaryName(folder_.get(), name_);
-        slot_ = RegisterTemporary(folder_.get(), tempName_);
-        fd_ = ::openat(folder_.get(), tempName_.c_str(),
-                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        tempName_ = TemporaryName(TemporaryFolder(), name_);
+        slot_ = RegisterTemporary(TemporaryFolder(), tempName_);
+        fd_ = file_calls::OpenAt(TemporaryFolder(), tempName_.c_str(),
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ < 0) {
             UnregisterTemporary(slot_);
             tempName_.clear();
@@ -322,9 +250,34 @@ void AtomicFileWriter::OpenTemporary(bool replacing) {
             }
         }
     }
-    if (fd_ < 0) {
+    return fd_ >= 0;
+}
+
+// A file the user may write in a folder the user may not (another user's folder) can only be
+// written in place; the new content then waits in the keep folder, when the options give one
+// that is the user's own and closed to others.
+void AtomicFileWriter::OpenTemporaryForReplacing() {
+    if (!TryOpenTemporary(true) &&
+        ((errno != EACCES && errno != EPERM) || !UseKeepFolder() || !TryOpenTemporary(true))) {
         throw FileError::CannotCreate(path_);
     }
+}
+
+bool AtomicFileWriter::UseKeepFolder() {
+    if (options_.keepFolder.empty()) {
+        return false;
+    }
+    MakeFolders(options_.keepFolder);
+    FileDescriptor keep(
+        ::open(options_.keepFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (keep.get() < 0 || ::fstat(keep.get(), &info) != 0 || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0) {
+        return false;
+    }
+    keepFolder_ = std::move(keep);
+    keepFolderPath_ = options_.keepFolder;
+    return true;
 }
 
 // The replacement gets the target's owner and group, then its mode, since a change of owner
@@ -338,7 +291,7 @@ void AtomicFileWriter::KeepOwnerAndMode() {
     ::fchmod(fd_, target.st_mode & 07777);
     struct stat made {};
     inPlace_ = ::fstat(fd_, &made) != 0 || made.st_uid != target.st_uid ||
-               made.st_gid != target.st_gid || target.st_nlink > 1;
+               made.st_gid != target.st_gid || target.st_nlink > 1 || keepFolder_.get() >= 0;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -357,13 +310,14 @@ void AtomicFileWriter::Commit() {
         throw FileError::UnableToWrite(path_);
     }
     if (!replacing_) {
+        const bool cut = CutAfterPage(fd_);
         const bool closed = ::close(std::exchange(fd_, -1)) == 0;
-        if (!closed) {
+        if (!cut || !closed) {
             throw FileError::UnableToWrite(path_);
         }
         return;
     }
-    if (options_.durable && ::fsync(fd_) != 0) {
+    if (options_.durable && file_calls::SyncFile(fd_) != 0) {
         Discard();
         throw FileError::UnableToWrite(path_);
     }
@@ -375,7 +329,9 @@ void AtomicFileWriter::Commit() {
         return;
     }
     PutInPlace();
-    SyncFolder();
+    if (options_.durable && !SyncFolder(folder_.get())) {
+        throw FileError::UnableToWrite(path_);
+    }
 }
 
 // The name must still hold what it held when the save started, and never an input.
@@ -397,18 +353,19 @@ void AtomicFileWriter::CheckTargetUnchanged() {
 
 // Gives the unnamed file a name in the folder; false with errno set (EEXIST when it is taken).
 bool AtomicFileWriter::LinkUnnamedAs(const std::string& name) {
-    if (::linkat(AT_FDCWD, ProcessDescriptorPath(fd_).c_str(), folder_.get(), name.c_str(),
-                 AT_SYMLINK_FOLLOW) == 0) {
+    if (file_calls::LinkAt(AT_FDCWD, ProcessDescriptorPath(fd_).c_str(), TemporaryFolder(),
+                           name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
     }
-    return errno != EEXIST && ::linkat(fd_, "", folder_.get(), name.c_str(), AT_EMPTY_PATH) == 0;
+    return errno != EEXIST &&
+           file_calls::LinkAt(fd_, "", TemporaryFolder(), name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 // Gives the unnamed file a temporary name, registered for removal on a signal.
 bool AtomicFileWriter::NameUnnamed() {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName_ = TemporaryName(folder_.get(), name_);
-        slot_ = RegisterTemporary(folder_.get(), tempName_);
+        tempName_ = TemporaryName(TemporaryFolder(), name_);
+        slot_ = RegisterTemporary(TemporaryFolder(), tempName_);
         if (LinkUnnamedAs(tempName_)) {
             unnamed_ = false;
             return true;
@@ -443,11 +400,12 @@ void AtomicFileWriter::PutInPlace() {
     const bool closed = ::close(std::exchange(fd_, -1)) == 0;
     int renamed = -1;
     if (closed && !decided_) {
-        renamed = ::renameat2(folder_.get(), tempName_.c_str(), folder_.get(), name_.c_str(),
-                              RENAME_NOREPLACE);
+        renamed = file_calls::RenameAt(folder_.get(), tempName_.c_str(), folder_.get(),
+                                       name_.c_str(), RENAME_NOREPLACE);
     }
     if (closed && (decided_ || (renamed != 0 && (errno == EINVAL || errno == ENOSYS)))) {
-        renamed = ::renameat(folder_.get(), tempName_.c_str(), folder_.get(), name_.c_str());
+        renamed =
+            file_calls::RenameAt(folder_.get(), tempName_.c_str(), folder_.get(), name_.c_str());
     }
     if (renamed != 0) {
         const bool taken = closed && errno == EEXIST;
@@ -458,39 +416,108 @@ void AtomicFileWriter::PutInPlace() {
     UnregisterTemporary(slot_);
 }
 
-// Writes the complete new content into the existing file, so that it keeps its owner, group and
-// hard links. On failure the new content stays in the temporary file, which the message names.
-void AtomicFileWriter::CopyIntoTarget() {
-    FileDescriptor target(
-        ::openat(folder_.get(), name_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+// The existing file an in-place save writes into is opened at the start and held: the bytes go
+// to the file decided then, whatever the name holds later. Its device and inode are read from the
+// open descriptor, since opening may itself make a new file under the same number (an overlay's
+// copy-up of a lower-layer file, which has a new birth time).
+void AtomicFileWriter::OpenTargetInPlace() {
+    target_ = FileDescriptor(file_calls::OpenAt(folder_.get(), name_.c_str(),
+                                                O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
-    if (target.get() < 0 || ::fstat(target.get(), &opened) != 0 || !SameFile(opened, *decided_) ||
-        BirthOf(target.get(), "", AT_EMPTY_PATH) != decidedBirth_ ||
-        (options_.keepIntact && options_.keepIntact->contains(IdentityOfStatus(opened)))) {
+    if (target_.get() < 0 || ::fstat(target_.get(), &opened) != 0 ||
+        !(SameFile(opened, *decided_) || CopiedUpOnOpening(*decided_, target_.get()))) {
         Discard();
         throw FileError::CannotCreate(path_);
     }
-    if (CopyWholeFile(fd_, target.get()) && (!options_.durable || ::fsync(target.get()) == 0) &&
-        target.Close()) {
+}
+
+// Writes the complete new content into the existing file, so that it keeps its owner, group and
+// hard links. Before the first byte goes in, the disk's room for it is reserved where the file
+// system can, and the new content gets a visible name beside the file: a kill, a crash or a full
+// disk from then on leaves it whole and named, and the message names it.
+void AtomicFileWriter::CopyIntoTarget() {
+    struct stat now {};
+    struct stat held {};
+    if (::fstatat(folder_.get(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(target_.get(), &held) != 0 || !SameFile(now, held)) {
+        Discard();
+        throw FileError::CannotCreate(path_);
+    }
+    ReserveRoom();
+    KeepCompleteCopy();
+    const std::string kept =
+        (keepFolder_.get() >= 0 ? keepFolderPath_ : folderPath_) + "/" + keptName_;
+    if (CopyWholeFile(fd_, target_.get()) &&
+        (!options_.durable || file_calls::SyncFile(target_.get()) == 0) && target_.Close()) {
+        ::unlinkat(TemporaryFolder(), keptName_.c_str(), 0);
         Discard();
         return;
     }
-    if ((!unnamed_ || NameUnnamed()) && ::close(std::exchange(fd_, -1)) == 0) {
-        const std::string kept = folderPath_ + "/" + tempName_;
-        tempName_.clear();
-        UnregisterTemporary(slot_);
-        throw FileError::UnableToWriteKeeping(path_, kept);
-    }
     Discard();
-    throw FileError::UnableToWrite(path_);
+    throw FileError::UnableToWriteKeeping(path_, kept);
 }
 
-// Makes the new name last: the folder's entry reaches the disk too.
-void AtomicFileWriter::SyncFolder() {
-    const int flags = ::fcntl(folder_.get(), F_GETFL);
-    if (options_.durable && flags >= 0 && (flags & O_PATH) == 0 && ::fsync(folder_.get()) != 0) {
+// A full disk or quota is found before the existing file is touched. A file system that cannot
+// reserve (or reserves nothing, as copy-on-write ones) leaves the write to find out.
+void AtomicFileWriter::ReserveRoom() {
+    struct stat made {};
+    if (::fstat(fd_, &made) == 0 && file_calls::Reserve(target_.get(), made.st_size) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT)) {
+        Discard();
         throw FileError::UnableToWrite(path_);
     }
+}
+
+// Names the complete new content "NAME.scribolt-new" (or "-2", "-3" ... when taken) beside the
+// target, synced there when the save is durable. A signal before the existing file is touched
+// removes it; from the first byte written into the file on, it stays.
+void AtomicFileWriter::KeepCompleteCopy() {
+    bool named = false;
+    for (int number = 1; !named && number <= 100; ++number) {
+        const std::string name = KeptCopyName(
+            TemporaryFolder(), keepFolder_.get() >= 0 ? KeptNameElsewhere(name_, *decided_) : name_,
+            number);
+        named = unnamed_ ? LinkUnnamedAs(name) : RenameTemporaryAs(name);
+        if (named) {
+            UnregisterTemporary(slot_);
+            tempName_ = name;
+            slot_ = RegisterTemporary(TemporaryFolder(), tempName_);
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (!named || (options_.durable && !SyncFolder(TemporaryFolder()))) {
+        Discard();
+        throw FileError::UnableToWrite(path_);
+    }
+    unnamed_ = false;
+    keptName_ = std::exchange(tempName_, {});
+    UnregisterTemporary(slot_);
+}
+
+// Renames the named temporary file, never over another file; false with errno set.
+bool AtomicFileWriter::RenameTemporaryAs(const std::string& name) {
+    if (file_calls::RenameAt(TemporaryFolder(), tempName_.c_str(), TemporaryFolder(), name.c_str(),
+                             RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    struct stat taken {};
+    if (::fstatat(TemporaryFolder(), name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return file_calls::RenameAt(TemporaryFolder(), tempName_.c_str(), TemporaryFolder(),
+                                name.c_str()) == 0;
+}
+
+// Makes the new name last: the folder's entry reaches the disk too. A folder opened with search
+// rights alone cannot be synced and is left to the system.
+bool AtomicFileWriter::SyncFolder(int folder) {
+    const int flags = ::fcntl(folder, F_GETFL);
+    return flags < 0 || (flags & O_PATH) != 0 || file_calls::SyncFolder(folder) == 0;
 }
 
 void AtomicFileWriter::Discard() noexcept {
@@ -499,7 +526,7 @@ void AtomicFileWriter::Discard() noexcept {
         fd_ = -1;
     }
     if (!tempName_.empty()) {
-        ::unlinkat(folder_.get(), tempName_.c_str(), 0);
+        ::unlinkat(TemporaryFolder(), tempName_.c_str(), 0);
         tempName_.clear();
     }
     UnregisterTemporary(slot_);
@@ -516,18 +543,26 @@ void SyncToDisk(const std::string& path) {
     const std::string folder = FolderAndName(path).first;
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
     const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (file.get() < 0 || ::fsync(file.get()) != 0 ||
-        (folderFd.get() >= 0 && ::fsync(folderFd.get()) != 0)) {
+    if (file.get() < 0 || file_calls::SyncFile(file.get()) != 0 ||
+        (folderFd.get() >= 0 && file_calls::SyncFolder(folderFd.get()) != 0)) {
         throw FileError::UnableToWrite(path);
     }
 }
 
-void RemoveTemporaryFilesNow() noexcept {
-    for (TemporarySlot& slot : temporarySlots) {
-        if (slot.state.load() == TemporarySlot::kNamed) {
-            ::unlinkat(slot.folder, slot.name.data(), 0);
-        }
+std::vector<std::string> KeptCopiesOf(const std::string& path, const std::string& keepFolder) {
+    const std::optional<std::string> target = FollowLinkOnce(path);
+    if (!target) {
+        return {};
     }
+    const auto [folder, name] = FolderAndName(*target);
+    std::vector<std::string> kept;
+    AddKeptCopies(folder, name, kept);
+    struct stat info {};
+    if (!keepFolder.empty() && ::stat(target->c_str(), &info) == 0) {
+        AddKeptCopies(keepFolder, KeptNameElsewhere(name, info), kept);
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
 }
 
 }  // namespace scribolt

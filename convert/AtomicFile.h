@@ -11,8 +11,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "convert/FileDescriptor.h"
+#include "convert/TemporaryFiles.h"
 
 namespace scribolt {
 
@@ -46,6 +48,11 @@ struct SaveOptions {
     // Files the save must never replace (the inputs of a conversion), checked when it starts and
     // again just before the new file takes the target's place.
     const std::set<FileIdentity>* keepIntact = nullptr;
+    // Where an in-place save keeps the new content when the target's folder takes no new file
+    // (the user may write the file but not its folder): a folder of the user's own, made 0700
+    // (with the folders above it) when missing, that no one else may enter; another is not
+    // used. Empty: nowhere, and such a save is refused.
+    std::string keepFolder;
     // Tests: a temporary file with a name from the start, as where unnamed ones are refused.
     bool namedTemporary = false;
     // Tests: runs when the new content is complete, just before it takes the target's place.
@@ -72,8 +79,11 @@ struct SaveOptions {
 // A target the user may not write is refused, as access(W_OK) decides (so root may replace a
 // read-only file). A replaced file keeps its mode, owner and group. Where the owner or group
 // cannot be given to a new file (the user is not root) or the file has other hard links, the
-// complete new content is copied into the existing file instead of replacing it. A target that
-// is not a regular file (a device, a named pipe) is opened and written directly, and a target
+// complete new content is copied into the existing file instead of replacing it (so too when the
+// user may write the file but not its folder, through SaveOptions::keepFolder); meanwhile it is
+// kept whole beside the file as "NAME.scribolt-new", which stays when the copy fails or the
+// program is killed during it (KeptCopiesOf finds it), and goes once the file holds it. A target
+// that is not a regular file (a device, a named pipe) is opened and written directly, and a target
 // that is the same file as an open standard descriptor, however named, is written through it.
 class AtomicFileWriter {
 public:
@@ -95,13 +105,23 @@ private:
     void Decide();
     void OpenDirectly();
     void OpenTemporary(bool replacing);
+    bool TryOpenTemporary(bool replacing);
+    void OpenTemporaryForReplacing();
+    bool UseKeepFolder();
+    int TemporaryFolder() const {
+        return keepFolder_.get() >= 0 ? keepFolder_.get() : folder_.get();
+    }
     void KeepOwnerAndMode();
+    void OpenTargetInPlace();
     void CheckTargetUnchanged();
     void PutInPlace();
     bool LinkUnnamedAs(const std::string& name);
     bool NameUnnamed();
+    bool RenameTemporaryAs(const std::string& name);
     void CopyIntoTarget();
-    void SyncFolder();
+    void ReserveRoom();
+    void KeepCompleteCopy();
+    bool SyncFolder(int folder);
     void Discard() noexcept;
 
     std::string path_;
@@ -111,10 +131,14 @@ private:
     std::string name_;                      // the target's name in folder_
     std::optional<struct ::stat> decided_;  // what the name held at the start, when anything
     std::optional<std::pair<long long, unsigned>> decidedBirth_;  // when that was made
-    std::string tempName_;    // a named temporary file's name in folder_
-    bool replacing_ = false;  // false when the target is written directly
-    bool unnamed_ = false;    // the temporary file has no name yet
-    bool inPlace_ = false;    // the content is copied into the existing file
+    FileDescriptor keepFolder_{-1};  // the temporary file's folder, when not the target's
+    std::string keepFolderPath_;
+    std::string tempName_;       // a named temporary file's name in TemporaryFolder()
+    bool replacing_ = false;     // false when the target is written directly
+    bool unnamed_ = false;       // the temporary file has no name yet
+    bool inPlace_ = false;       // the content is copied into the existing file
+    FileDescriptor target_{-1};  // that file, held open from the start
+    std::string keptName_;       // the complete new content's name meanwhile
     int fd_ = -1;
     int slot_ = -1;  // where the temporary name is registered
 };
@@ -127,8 +151,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
 // FileError "Unable to write to %s" when the system cannot.
 void SyncToDisk(const std::string& path);
 
-// Removes every named temporary file of writers still at work. Safe in a signal handler, where
-// the program ends after it.
-void RemoveTemporaryFilesNow() noexcept;
+// The complete new pages that in-place saves of `path` left when they were interrupted (killed,
+// or the disk full): beside it, "NAME.scribolt-new", "NAME.scribolt-new-2" and on, and in
+// `keepFolder` "NAME.DEVICE-INODE.scribolt-new" and on, as paths.
+std::vector<std::string> KeptCopiesOf(const std::string& path, const std::string& keepFolder = {});
 
 }  // namespace scribolt

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "convert/FileCalls.h"
+
 namespace scribolt {
 
 // An open file descriptor, closed on every way out.
@@ -45,7 +47,7 @@ private:
 // why) or writes nothing.
 inline bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = file_calls::Write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
             continue;
         }

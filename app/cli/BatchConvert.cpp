@@ -124,7 +124,7 @@ std::variant<std::vector<Conversion>, std::string> PlanBatch(
 }
 
 bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding,
-              bool syncPages, const BatchHooks& hooks) {
+              bool syncPages, const BatchHooks& hooks, const std::string& keepFolder) {
     struct Job {
         const Conversion* conversion;
         std::uintmax_t size;
@@ -141,6 +141,7 @@ bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncodin
     save.durable = syncPages;
     save.keepIntact = &inputs;
     save.beforeReplacing = hooks.beforeReplacing;
+    save.keepFolder = keepFolder;
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Job& a, const Job& b) { return a.size > b.size; });
 

@@ -37,6 +37,6 @@ struct BatchHooks {
 // error is a terminal. A page never replaces an input, however named. Each page is synced to
 // the disk before it takes its name only when `syncPages` asks it. True when all succeeded.
 bool RunBatch(std::vector<Conversion> conversions, unsigned workers, ReadEncoding encoding,
-              bool syncPages, const BatchHooks& hooks = {});
+              bool syncPages, const BatchHooks& hooks = {}, const std::string& keepFolder = {});
 
 }  // namespace scribolt

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -20,6 +21,7 @@
 #include "app/cli/Conversion.h"
 #include "convert/AtomicFile.h"
 #include "convert/FileError.h"
+#include "convert/TemporaryFiles.h"
 
 namespace scribolt {
 namespace {
@@ -259,7 +261,34 @@ std::optional<FileIdentity> InputFileIdentity(const std::string& input) {
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
+// Where a page written into another user's file in a folder the user may not write waits
+// meanwhile: the user's state folder, "$XDG_STATE_HOME/scribolt" or "~/.local/state/scribolt".
+std::string KeepFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') {
+        return std::string(state) + "/scribolt";
+    }
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? std::string(home) + "/.local/state/scribolt" : std::string();
+}
+
+// A save into the output's own file that was killed, or met a full disk, left the complete page
+// beside it (or in the keep folder): the user hears of it at every run that writes there, until
+// it is removed.
+void NameKeptCopies(const std::vector<Conversion>& conversions) {
+    for (const Conversion& conversion : conversions) {
+        if (!conversion.output) {
+            continue;
+        }
+        for (const std::string& kept : KeptCopiesOf(*conversion.output, KeepFolder())) {
+            PrintError("an interrupted save of " + *conversion.output +
+                       " left its complete page in " + kept);
+        }
+    }
+}
+
 int ConvertOne(const Conversion& conversion, ReadEncoding encoding, bool sync) {
+    NameKeptCopies({conversion});
     std::set<FileIdentity> input;
     if (const std::optional<FileIdentity> identity = InputFileIdentity(conversion.input)) {
         if (conversion.output && IdentityOf(*conversion.output) == identity) {
@@ -271,6 +300,7 @@ int ConvertOne(const Conversion& conversion, ReadEncoding encoding, bool sync) {
     SaveOptions save;
     save.durable = sync;
     save.keepIntact = &input;
+    save.keepFolder = KeepFolder();
     try {
         Convert(conversion, encoding, save);
         return 0;
@@ -324,13 +354,15 @@ int RunConvert(const Options& options) {
     if (const std::string* refusal = std::get_if<std::string>(&plan)) {
         return UsageError(*refusal);
     }
+    NameKeptCopies(std::get<std::vector<Conversion>>(plan));
     if (options.folder) {
         // A folder that cannot be made shows as each page's "Cannot create file".
         std::error_code ignored;
         std::filesystem::create_directories(*options.folder, ignored);
     }
     return RunBatch(std::get<std::vector<Conversion>>(std::move(plan)),
-                    options.jobs.value_or(DefaultJobs()), options.encoding, options.sync)
+                    options.jobs.value_or(DefaultJobs()), options.encoding, options.sync, {},
+                    KeepFolder())
                ? 0
                : kFailure;
 }

@@ -15,10 +15,10 @@ namespace scribolt {
 // A copy of one document's text as pane text (KeptTextOf: without the soft breaks of long lines,
 // with a kept code for each mark) that is taken a little at a time between events and kept exact
 // through the document's changes, so that a copy of a page of 50 MB never stalls the window: taking
-// it all at once walks the whole document in one go (WindowLoadBench measures both). The copy is a row of pieces
-// of whole blocks; a change makes the pieces it touches stale, and only those are taken again. The
-// pieces hold UTF-8, half the memory of the document's own text for most pages, with "\n"
-// between blocks; a U+2028 inside a block (Shift+Enter) stays as it is.
+// it all at once walks the whole document in one go (WindowLoadBench measures both). The copy is a
+// row of pieces of whole blocks; a change makes the pieces it touches stale, and only those are
+// taken again. The pieces hold UTF-8, half the memory of the document's own text for most pages,
+// with "\n" between blocks; a U+2028 inside a block (Shift+Enter) stays as it is.
 class DocumentTextCopy {
 public:
     // How long a turn of the event loop may take copying: well inside the window's 100 ms.

@@ -2,8 +2,11 @@
 #include "app/window/ErrorMessage.h"
 
 #include <QCoreApplication>
+#include <new>
+#include <stdexcept>
 
 #include "convert/FileError.h"
+#include "convert/MemoryLimit.h"
 
 namespace scribolt {
 namespace {
@@ -34,6 +37,19 @@ QString FileErrorMessage(const FileError& error) {
 QString ErrorMessage(const std::exception& error) {
     if (const auto* fileError = dynamic_cast<const FileError*>(&error)) {
         return FileErrorMessage(*fileError);
+    }
+    if (const auto* tooLarge = dynamic_cast<const FileTooLarge*>(&error)) {
+        return QCoreApplication::translate("scribolt::ErrorMessage",
+                                           "%1 is too large to open (%2 MB; the limit is %3 MB)")
+            .arg(QString::fromUtf8(tooLarge->path()))
+            .arg(tooLarge->sizeMegabytes())
+            .arg(tooLarge->limitMegabytes());
+    }
+    // The library's own words ("std::bad_alloc") tell the user nothing.
+    if (dynamic_cast<const std::bad_alloc*>(&error) ||
+        dynamic_cast<const std::length_error*>(&error)) {
+        return QCoreApplication::translate("scribolt::ErrorMessage",
+                                           "There is not enough memory to finish this work.");
     }
     return QString::fromUtf8(error.what());
 }

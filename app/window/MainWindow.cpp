@@ -389,8 +389,11 @@ bool MainWindow::SavePage() {
     }
     {
         const BusyCursor busy;  // a page of megabytes takes a moment
-        WriteFileAtomically(LocalPath(*path), PaneFileBytes(*pagePane_, page_.format),
-                            SaveOptions::NeverBlocking());
+        // A file the user may write in a folder that takes no new file is written in place; the
+        // complete page is kept in the private state folder meanwhile.
+        SaveOptions options = SaveOptions::NeverBlocking();
+        options.keepFolder = LocalPath(places_.recoveryFolder);
+        WriteFileAtomically(LocalPath(*path), PaneFileBytes(*pagePane_, page_.format), options);
     }
     page_.file = *path;
     saveFolder_ = FolderOf(*path);

@@ -9,6 +9,8 @@
 #include "app/window/DocumentTextCopy.h"
 #include "app/window/ErrorMessage.h"
 #include "app/window/PaneText.h"
+#include "app/window/Paths.h"
+#include "convert/MemoryLimit.h"
 #include "convert/WebPage.h"
 
 namespace scribolt {
@@ -49,6 +51,7 @@ private:
 };
 
 PaneFile ReadFile(Steps& steps, const QString& path, ReadFor purpose) {
+    CheckFileFitsInMemory(LocalPath(path));
     std::optional<PaneFile> file = ReadPaneFile(path, purpose, steps.Reader());
     if (!file) {
         throw JobCancelled{};

@@ -27,13 +27,6 @@ std::u16string_view View(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
-// The raw text keeps no-break spaces, which toPlainText() would turn into spaces. Lines are
-// separated by U+2029; Shift+Enter puts a U+2028 inside a line. Both are line breaks. The soft
-// breaks of a long line are no part of the text.
-QString RawText(const QPlainTextEdit& pane) {
-    return colmemo::TextWithoutSoftBreaks(*pane.document());
-}
-
 // The raw text as pane text: the marks of kept codes are codes again.
 QString KeptRawText(const QPlainTextEdit& pane) {
     return KeptTextOf(*pane.document());

@@ -52,8 +52,8 @@ public:
     PageIdentity Undo();
 
     // A large kept page is kept as its text, taken between events once it is kept: showing its
-    // document again would walk all its lines at once (ReplacedPageWidgetBench). It comes back as any
-    // large page does, through the window's long work, and stays kept until the page showing
+    // document again would walk all its lines at once (ReplacedPageWidgetBench). It comes back as
+    // any large page does, through the window's long work, and stays kept until the page showing
     // now takes its place (Keep), so that a cancelled Undo loses nothing.
     struct KeptText {
         QByteArrayList pieces;  // the text (DocumentTextCopy), joined by who puts it back

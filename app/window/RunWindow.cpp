@@ -8,12 +8,16 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <utility>
 
+#include "app/window/GuardedApplication.h"
 #include "app/window/Places.h"
 #include "app/window/QtDialogs.h"
 #include "app/window/QtShell.h"
+#include "app/window/Settings.h"
 #include "app/window/SignalWatcher.h"
 #include "app/window/WindowSet.h"
+#include "convert/MemoryLimit.h"
 
 // The icon lives in a static library; naming its resource here keeps the linker from dropping it.
 static void InitResources() {
@@ -56,17 +60,21 @@ void MapLargeBlocksApart() {
 
 int RunWindow(int argc, char** argv) {
     MapLargeBlocksApart();
-    QApplication application(argc, argv);
+    QtDialogs dialogs;
+    GuardedApplication application(
+        argc, argv, [&dialogs](const QString& text) { dialogs.Error(nullptr, text); });
     SetUpApplication();
 
     // Made before the window, so that a signal from now on keeps the page rather than end it.
     SignalWatcher signalWatcher;
 
-    QtDialogs dialogs;
     QtShell shell;
     // QApplication has taken its own options (such as -platform) out of the arguments.
     const QStringList parameters = QApplication::arguments().mid(1);
-    WindowSet windows(dialogs, shell, ChoosePlaces(QApplication::applicationFilePath()));
+    Places places = ChoosePlaces(QApplication::applicationFilePath());
+    // Set before any work runs in a thread.
+    SetLargestFileToOpen(ReadLargestFileSetting(places.settingsFile));
+    WindowSet windows(dialogs, shell, std::move(places));
     windows.Open(parameters);
     QObject::connect(&signalWatcher, &SignalWatcher::Arrived, &windows, &WindowSet::EndBySignal,
                      Qt::QueuedConnection);

@@ -112,6 +112,15 @@ Settings ReadSettings(const QString& file, const QString& defaultFolder) {
     return settings;
 }
 
+std::uint64_t ReadLargestFileSetting(const QString& file) {
+    const QSettings ini(file, QSettings::IniFormat);
+    bool ok = false;
+    const qulonglong megabytes =
+        ini.value("limits/largestFileMB").toString().trimmed().toULongLong(&ok);
+    constexpr qulonglong kMegabyte = 1 << 20;
+    return ok && megabytes <= UINT64_MAX / kMegabyte ? megabytes * kMegabyte : 0;
+}
+
 void WriteSettings(const QString& file, const Settings& settings) {
     EmptyIfDamaged(file);
     QSettings ini(file, QSettings::IniFormat);

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 
 namespace scribolt {
 
@@ -30,6 +31,11 @@ Settings ReadSettings(const QString& file, const QString& defaultFolder);
 // at the default place the window is moved to show whole (a large scale factor leaves a small
 // area), where a place the user chose may lie partly off the screen.
 Settings FitToScreens(Settings settings, const QList<QRect>& screens, QSize least = {});
+
+// The largest file the window opens, in bytes, from [limits] largestFileMB; 0 when the value is
+// missing, not a whole number of at least 1, or 0: the limit then follows the machine's memory.
+// The window never writes this value, and a save of the others keeps it.
+std::uint64_t ReadLargestFileSetting(const QString& file);
 
 // Writes every value; throws FileError "Unable to write to %s" when the file cannot be written.
 void WriteSettings(const QString& file, const Settings& settings);

@@ -1,8 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QStandardPaths>
+#include <cstdio>
+
+#include "app/window/GuardedApplication.h"
+#include "tests/app/ReportedFailures.h"
+
+namespace scribolt::testing {
+
+QStringList& ReportedFailures() {
+    static QStringList reported;
+    return reported;
+}
+
+}  // namespace scribolt::testing
 
 int main(int argc, char** argv) {
     // Keeps any code that asks QStandardPaths away from the real user's folders.
@@ -11,7 +23,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    // As the program's: a handler's failure is reported, here for the tests to read.
+    scribolt::GuardedApplication application(
+        argc, argv, [](const QString& text) { scribolt::testing::ReportedFailures() << text; });
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A failure no test expected must not pass unseen.
+    for (const QString& text : scribolt::testing::ReportedFailures()) {
+        std::fprintf(stderr, "an event handler failed: %s\n", qPrintable(text));
+    }
+    return scribolt::testing::ReportedFailures().isEmpty() ? result : 1;
 }

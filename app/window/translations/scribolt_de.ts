@@ -102,6 +102,14 @@
         <source>Unable to write to %1; the new content is kept in %2</source>
         <translation>In %1 kann nicht geschrieben werden; der neue Inhalt ist in %2 aufbewahrt</translation>
     </message>
+    <message>
+        <source>%1 is too large to open (%2 MB; the limit is %3 MB)</source>
+        <translation>%1 ist zu groß zum Öffnen (%2 MB; die Grenze liegt bei %3 MB)</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to finish this work.</source>
+        <translation>Der Speicher reicht nicht, um diese Arbeit zu beenden.</translation>
+    </message>
 </context>
 <context>
     <name>scribolt::HelpWindow</name>
