@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/RecoveryCopy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -219,7 +220,7 @@ void RecoveryCopy::SayUnkept() {
     }
     emit Unkept(tr("Unsaved changes cannot be kept in %1: %2.\nShould Scribolt end unexpectedly, "
                    "they are lost: save the page to keep them.")
-                    .arg(folder_, why));
+                    .arg(QDir::cleanPath(folder_), why));
 }
 
 // A few milliseconds of copying between events; the copy is written once both texts are whole.
@@ -303,9 +304,9 @@ bool RecoveryCopy::KeepNow() {
     const QString said =
         kept.empty()
             ? tr("The unsaved page could not be kept in %1 nor in any other place: it is lost.")
-                  .arg(folder_)
+                  .arg(QDir::cleanPath(folder_))
             : tr("The unsaved page could not be kept in %1; it is kept in %2.")
-                  .arg(folder_, QFile::decodeName(kept.c_str()));
+                  .arg(QDir::cleanPath(folder_), QFile::decodeName(kept.c_str()));
     std::fprintf(stderr, "scribolt: %s\n", said.toLocal8Bit().constData());
     return !kept.empty();
 }

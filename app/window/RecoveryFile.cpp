@@ -30,6 +30,7 @@ constexpr std::string_view kHeading = "Scribolt recovery copy 1\n";
 constexpr std::string_view kEnd = "end\n";
 constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::string_view kCopySuffix = ".recovery";
+constexpr std::string_view kFallbackPrefix = "scribolt-recovery-";
 
 // Writes `before`, then a field: its name, its size in bytes, and the bytes of its pieces on a
 // line.
@@ -336,7 +337,8 @@ std::vector<std::unique_ptr<RecoverySlot>> RecoverySlot::FindLeft(
     if (!IsOwnFolder(LocalPath(folder))) {
         // Another user could have put anything there; nothing in it is read or removed.
         if (!names.isEmpty()) {
-            notTaken.push_back({LocalPath(folder), RefusedCopy::Why::FolderNotPrivate});
+            notTaken.push_back(
+                {LocalPath(QDir::cleanPath(folder)), RefusedCopy::Why::FolderNotPrivate});
         }
         names.clear();
     }
@@ -364,6 +366,33 @@ std::vector<std::unique_ptr<RecoverySlot>> RecoverySlot::FindLeft(
         refused->insert(refused->end(), notTaken.begin(), notTaken.end());
     }
     return found;
+}
+
+void RecoverySlot::TakeInFallbackCopies(const QString& folder, const QStringList& fallbacks) {
+    for (const QString& fallback : fallbacks) {
+        if (!IsPrivateFolder(fallback)) {
+            continue;  // WriteFallbackCopy writes nothing there
+        }
+        const QStringList names = QDir(fallback).entryList(
+            {QString::fromLatin1(kFallbackPrefix) + "*" + QString::fromLatin1(kCopySuffix)},
+            QDir::Files);
+        for (const QString& name : names) {
+            const std::string path = LocalPath(QDir(fallback).filePath(name));
+            try {
+                const std::string bytes = ReadBytes(path, std::nullopt);
+                const std::unique_ptr<RecoverySlot> slot = Make(folder);
+                if (!slot) {
+                    return;
+                }
+                SaveOptions options = SaveOptions::NeverBlocking();
+                options.newFileMode = 0600;
+                WriteFileAtomically(slot->copyPath(), bytes, options);
+                ::unlink(path.c_str());
+            } catch (const std::exception&) {
+                // Not the user's own copy, or the folder is full: it stays where it is.
+            }
+        }
+    }
 }
 
 void RecoverySlot::Write(const RecoverySnapshot& snapshot) const {

@@ -97,6 +97,11 @@ public:
         const QString& folder, std::vector<RefusedCopy>* refused = nullptr,
         const std::function<void(const std::string& lock)>& beforeUnlinkingLoneLock = {});
 
+    // Moves the copies that WriteFallbackCopy left in `fallbacks` into `folder`, each as the copy
+    // of a window that ended, so that FindLeft offers them; they stay where they are while the
+    // folder takes no copy.
+    static void TakeInFallbackCopies(const QString& folder, const QStringList& fallbacks);
+
     // Writes the copy (WriteRecoveryCopy); throws FileError.
     void Write(const RecoverySnapshot& snapshot) const;
     // Reads the copy; throws FileError "Cannot open file %s" when it is missing, not the user's

@@ -75,6 +75,7 @@ void WindowSet::OfferRecovery(bool firstWindowIsFree) {
     if (places_.recoveryFolder.isEmpty()) {
         return;
     }
+    RecoverySlot::TakeInFallbackCopies(places_.recoveryFolder, places_.recoveryFallbacks);
     std::vector<RefusedCopy> refused;
     std::vector<std::unique_ptr<RecoverySlot>> left =
         RecoverySlot::FindLeft(places_.recoveryFolder, &refused);

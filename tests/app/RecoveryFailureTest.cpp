@@ -66,7 +66,8 @@ TEST_F(RecoveryFailureTest, AFolderThatTakesNoCopyIsSaidOnce) {
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !dialogs_.Texts(Kind::Notice).isEmpty(); }, 15000));
         const QString notice = dialogs_.Texts(Kind::Notice)[0];
-        EXPECT_TRUE(notice.contains(places_.recoveryFolder)) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QDir::cleanPath(places_.recoveryFolder)))
+            << notice.toStdString();
         EXPECT_TRUE(notice.contains(each.said)) << notice.toStdString();
         // More typing tries again, and says nothing more.
         QTest::keyClicks(Pane(*form, "output"), "more");
@@ -124,6 +125,39 @@ TEST_F(RecoveryFailureTest, ASignalKeepsThePageInTheFirstFallbackThatTakesIt) {
             EXPECT_NE(ReadFile(copy).find("Kept somewhere."), std::string::npos);
         }
     }
+}
+
+// A page kept in a fallback place stays there while the recovery folder takes no copy; once it
+// does, the next start moves the page in and offers it.
+TEST_F(RecoveryFailureTest, APageKeptInAFallbackIsOfferedOnceTheFolderTakesCopies) {
+    places_.recoveryFolder = Path("state/scribolt/");
+    UnusableFolders()[0].make(places_.recoveryFolder);
+    const QString runtime = Path("runtime");
+    QDir().mkpath(runtime);
+    ::chmod(Local(runtime).c_str(), 0700);
+    places_.recoveryFallbacks = {runtime};
+    auto form = StartWithPage("Kept aside.");
+    ASSERT_TRUE(form->EndWithoutAsking());
+    form.reset();
+    ASSERT_EQ(FallbackCopies(runtime).size(), 1);
+    {
+        WindowSet windows(dialogs_, shell_, places_);
+        windows.Open({});
+        windows.OfferRecovery(true);  // nothing to offer: no question is scripted
+    }
+    EXPECT_EQ(FallbackCopies(runtime).size(), 1);
+
+    ::chmod(Local(places_.recoveryFolder).c_str(), 0700);
+    WindowSet windows(dialogs_, shell_, places_);
+    windows.Open({});
+    dialogs_.cancellableAnswers = {Answer::Yes};
+    windows.OfferRecovery(true);
+    const MainWindow& recovered = *windows.windows()[0];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OutputModified(recovered); }));
+    EXPECT_EQ(InputText(recovered), "Kept aside.");
+    EXPECT_EQ(OutputText(recovered), MakeWebPage("Kept aside.").page);
+    EXPECT_EQ(FallbackCopies(runtime), QStringList());
+    EXPECT_EQ(Copies().size(), 1);
 }
 
 // A copy that fails half-way (here a file size limit, as a full disk does) leaves the copy before
