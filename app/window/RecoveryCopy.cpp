@@ -289,18 +289,19 @@ bool RecoveryCopy::KeepNow() {
         return true;  // nothing unsaved, or no copies asked for
     }
     worker_->Finish();
-    const RecoverySnapshot snapshot = Snapshot();
+    std::optional<RecoverySnapshot> snapshot;
     try {
+        snapshot = Snapshot();
         if (const std::shared_ptr<RecoverySlot> slot = Slot()) {
-            slot->Write(snapshot);
+            slot->Write(*snapshot);
             sinceWrite_.start();
             saidUnkept_ = false;
             return true;
         }
     } catch (const std::exception&) {
-        // The page goes to a fallback place.
+        // The page goes to a fallback place, when its snapshot could be taken.
     }
-    const std::string kept = WriteFallbackCopy(fallbacks_, snapshot);
+    const std::string kept = snapshot ? WriteFallbackCopy(fallbacks_, *snapshot) : std::string();
     const QString said =
         kept.empty()
             ? tr("The unsaved page could not be kept in %1 nor in any other place: it is lost.")
