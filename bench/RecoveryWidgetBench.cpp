@@ -61,6 +61,9 @@ public:
     Answer QuestionWithCancel(QWidget*, const QString&) override { return Answer::Yes; }
     void Information(QWidget*, const QString&) override { informed = true; }
     void Warning(QWidget*, const QString&) override {}
+    void Notice(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "notice: %s\n", qPrintable(text));
+    }
     void Error(QWidget*, const QString& text) override {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
@@ -139,7 +142,7 @@ int Run() {
     BenchDialogs dialogs;
     NoShell shell;
     Places places{base + "/scribolt", base + "/scribolt.ini", base + "/", base + "/",
-                  base + "/state/"};
+                  base + "/state/", {}};
 
     // Loading the page from its file, as the measure recovering is held to.
     QElapsedTimer clock;
@@ -165,7 +168,7 @@ int Run() {
         }
         {
             RecoveryCopy copy(
-                places.recoveryFolder, *form->findChild<QPlainTextEdit*>("input"), *page,
+                places, *form->findChild<QPlainTextEdit*>("input"), *page,
                 [](RecoveredPage&) {}, [] { return false; });
             clock.restart();
             copy.Snapshot();
@@ -178,7 +181,7 @@ int Run() {
             const auto slot = RecoverySlot::Make(places.recoveryFolder);
             const RecoverySnapshot snapshot = copy.Snapshot();
             clock.restart();
-            slot->Write(snapshot.described, snapshot.source, snapshot.page);
+            slot->Write(snapshot);
             Row("write the copy (worker's thread)", Milliseconds(clock), "in the background");
             slot->Remove();
         }

@@ -37,6 +37,9 @@ public:
     Answer QuestionWithCancel(QWidget*, const QString&) override { return Answer::No; }
     void Information(QWidget*, const QString&) override { ++informed; }
     void Warning(QWidget*, const QString&) override {}
+    void Notice(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "notice: %s\n", qPrintable(text));
+    }
     void Error(QWidget*, const QString& text) override {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
@@ -101,7 +104,7 @@ int RunOneWay(bool keep) {
     NoShell shell;
     const QString base = folder.path();
     const Places places{base + "/scribolt", base + "/scribolt.ini", base + "/", base + "/",
-                        base + "/state/"};
+                        base + "/state/", {}};
     WindowSet windows(dialogs, shell, places);
     MainWindow& window = windows.Open({pageFile});
     while (dialogs.informed == 0) {

@@ -130,6 +130,9 @@ public:
     Answer QuestionWithCancel(QWidget*, const QString&) override { return Answer::No; }
     void Information(QWidget*, const QString&) override { informed = true; }
     void Warning(QWidget*, const QString&) override {}
+    void Notice(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "notice: %s\n", qPrintable(text));
+    }
     void Error(QWidget*, const QString& text) override {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
         informed = true;
@@ -247,7 +250,7 @@ Figures RunWindow(const QString& path, const QString& folder, int keys) {
     BenchDialogs dialogs;
     NoShell shell;
     Places places{folder + "/scribolt", folder + "/scribolt.ini", folder + "/", folder + "/",
-                  folder + "/recovery/"};
+                  folder + "/recovery/", {}};
     MainWindow form(dialogs, shell, places, {path});
     form.show();
     QCoreApplication::processEvents();

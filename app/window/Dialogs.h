@@ -42,6 +42,8 @@ public:
     virtual void Warning(QWidget* parent, const QString& text) = 0;
     // The error box that shows a failed operation's message.
     virtual void Error(QWidget* parent, const QString& text) = 0;
+    // A warning that does not wait for an answer: the window goes on while it shows.
+    virtual void Notice(QWidget* parent, const QString& text) = 0;
 
     // The print dialog on `printer`; true when the user confirms, and `printer` then holds the
     // chosen printer (or output file) and its settings for the job.

@@ -62,13 +62,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, Places places, const QStr
     BuildControls();
     NameControlsForAssistiveTools(*this);
     ConnectHandlers();
-    recovery_ = std::make_unique<RecoveryCopy>(
-        places_.recoveryFolder, *sourcePane_, *pagePane_,
-        [this](RecoveredPage& page) {
-            page.pageFile = page_.file;
-            page.format = page_.format;
-        },
-        [this] { return longWork_->Busy(); });
+    MakeRecoveryCopy();
     StartUp(parameters);
 }
 
@@ -176,34 +170,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         recovery_->Discard();  // saved, or the user chose not to save it
     }
     event->setAccepted(closes);
-}
-
-void MainWindow::Recover(std::shared_ptr<RecoverySlot> slot) {
-    Guard([this, &slot] {
-        const RecoveredPage heading = slot->ReadHeading();
-        const QString copy = QFile::decodeName(slot->copyPath().c_str());
-        Take(JobSource::OfFile(RecoverTask(slot), copy), [this, slot, heading](PaneJob::Outcome&) {
-            PageLoaded(heading.pageFile, heading.format);
-            if (!heading.pageFile.isEmpty()) {
-                FileOpened(heading.pageFile);
-                page_.proposedSaveName = heading.pageFile;
-            }
-            recovery_->Adopt(slot);
-        });
-    });
-}
-
-void MainWindow::KeepPageNow() {
-    if (!longWork_->Busy()) {
-        recovery_->KeepNow();
-    }
-}
-
-void MainWindow::EndWithoutAsking() {
-    longWork_->Stop();
-    recovery_->KeepNow();
-    recovery_->Seal();
-    preview_->Remove();
 }
 
 // False when the window stays open: the user cancelled at the exit prompt or in its save dialog,

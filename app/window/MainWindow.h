@@ -42,6 +42,7 @@ class ReplacedPage;
 class WindowPreview;
 class RecoveryCopy;
 class RecoverySlot;
+struct RecoveredUndoPage;
 
 // The main window: the source pane, the page pane (the result) and the button bar. Controls
 // carry their design names as object names. Every command is one action, made from its row of
@@ -61,10 +62,11 @@ public:
     // The recovery copy of an unsaved page (RecoveryCopy). Recover puts a copy a window left
     // into the panes, marked modified, and keeps it as this window's copy; KeepPageNow writes
     // the copy at once (the desktop logs out); EndWithoutAsking keeps the page and removes the
-    // preview, for a signal that ends the program.
+    // preview, for a signal that ends the program: false when an unsaved page could be kept
+    // nowhere. The page kept for one Undo is in the copy, and comes back an Undo away.
     void Recover(std::shared_ptr<RecoverySlot> slot);
     void KeepPageNow();
-    void EndWithoutAsking();
+    bool EndWithoutAsking();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -103,6 +105,8 @@ private:
 
     // Start-up, activation, closing.
     void StartUp(const QStringList& parameters);  // settings, first parameter
+    void MakeRecoveryCopy();
+    void KeepRecoveredUndoPage(const RecoveredUndoPage& page);
     void OpenParameter(const QString& path);
     void AnnounceParameter();  // the "… Open as Web Page." message
     bool MayClose();           // "Save, then Exit?", settings, clipboard

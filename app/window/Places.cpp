@@ -38,11 +38,20 @@ QString DefaultRecoveryFolder() {
     return state + "/scribolt/";
 }
 
+QStringList DefaultRecoveryFallbacks() {
+    QStringList folders;
+    if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); runtime.startsWith(u'/')) {
+        folders << runtime;
+    }
+    return folders << QDir::homePath();
+}
+
 Places ChoosePlaces(const QString& programPath) {
     Places places;
     places.programPath = programPath;
     places.homeFolder = QDir::homePath() + u'/';
     places.recoveryFolder = DefaultRecoveryFolder();
+    places.recoveryFallbacks = DefaultRecoveryFallbacks();
     const QString programFolder = FolderOf(programPath);
     if (IsPrivateFolder(programFolder) && !IsInstalledProgramFolder(programFolder)) {
         places.settingsFile = programFolder + "scribolt.ini";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace scribolt {
 
@@ -14,11 +15,15 @@ struct Places {
     QString homeFolder;  // where both file dialogs start by default, ending in "/"
     // Where the recovery copies of unsaved pages are kept (RecoveryFile.h); empty for nowhere.
     QString recoveryFolder;
+    // Where a page goes when the program ends and that folder takes no copy, in order.
+    QStringList recoveryFallbacks;
 };
 
 // "$XDG_STATE_HOME/scribolt/", or "~/.local/state/scribolt/" when the variable is unset or not
 // an absolute path.
 QString DefaultRecoveryFolder();
+// "$XDG_RUNTIME_DIR" when it is an absolute path, then the home folder.
+QStringList DefaultRecoveryFallbacks();
 
 // True for a folder the user owns and may write, and that neither its group nor others may write:
 // no one else can plant or replace a file in it.

@@ -74,6 +74,13 @@ void QtDialogs::Error(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, Title(), text);
 }
 
+void QtDialogs::Notice(QWidget* parent, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, Title(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 bool QtDialogs::Print(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName("PrintDialog1");

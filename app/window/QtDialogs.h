@@ -15,6 +15,7 @@ public:
     void Information(QWidget* parent, const QString& text) override;
     void Warning(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
+    void Notice(QWidget* parent, const QString& text) override;
     bool Print(QWidget* parent, QPrinter& printer) override;
     void Beep() override;
 };

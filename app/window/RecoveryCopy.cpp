@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/RecoveryCopy.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace scribolt {
 
@@ -20,7 +24,9 @@ public:
         std::optional<RecoverySnapshot> snapshot;  // none: remove the copy
     };
 
-    RecoveryWorker() : thread_([this] { Run(); }) {}
+    // `written` hears, on the worker's thread, whether each copy was written.
+    explicit RecoveryWorker(std::function<void(bool)> written)
+        : written_(std::move(written)), thread_([this] { Run(); }) {}
     // Does the job still waiting, then ends.
     ~RecoveryWorker() {
         {
@@ -71,16 +77,19 @@ private:
             }
         }
     }
-    static void Do(Job& job) {
-        try {
-            if (const std::optional<RecoverySnapshot>& snapshot = job.snapshot) {
-                job.slot->Write(snapshot->described, snapshot->source, snapshot->page);
-            } else {
-                job.slot->Remove();
-            }
-        } catch (const std::exception&) {
-            // A full disk or a removed folder: the next change tries again.
+    void Do(Job& job) {
+        if (!job.snapshot) {
+            job.slot->Remove();
+            return;
         }
+        try {
+            job.slot->Write(*job.snapshot);
+        } catch (const std::exception&) {
+            // A full disk or a removed folder: said once; the next change tries again.
+            written_(false);
+            return;
+        }
+        written_(true);
     }
 
     std::mutex mutex_;
@@ -89,17 +98,25 @@ private:
     std::optional<Job> next_;
     bool working_ = false;
     bool stopping_ = false;
+    std::function<void(bool)> written_;
     std::thread thread_;
 };
 
-RecoveryCopy::RecoveryCopy(QString folder, QPlainTextEdit& source, QPlainTextEdit& page,
-                           std::function<void(RecoveredPage&)> describe, std::function<bool()> busy)
-    : folder_(std::move(folder)),
+RecoveryCopy::RecoveryCopy(const Places& places, QPlainTextEdit& source, QPlainTextEdit& page,
+                           std::function<void(RecoveredPage&)> describe, std::function<bool()> busy,
+                           const ReplacedPage* replaced)
+    : folder_(places.recoveryFolder),
+      fallbacks_(places.recoveryFallbacks),
       source_(source),
       page_(page),
       describe_(std::move(describe)),
       busy_(std::move(busy)),
-      worker_(std::make_unique<RecoveryWorker>()) {
+      replaced_(replaced),
+      // Queued to this object: the events go with it, should it end first.
+      worker_(std::make_unique<RecoveryWorker>([this](bool written) {
+          QMetaObject::invokeMethod(
+              this, [this, written] { Written(written); }, Qt::QueuedConnection);
+      })) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &RecoveryCopy::Tick);
     connect(&taking_, &QTimer::timeout, this, &RecoveryCopy::TakeSome);
@@ -121,7 +138,7 @@ bool RecoveryCopy::PageModified() const {
 }
 
 void RecoveryCopy::Changed() {
-    if (sealed_ || timer_.isActive() || taking_.isActive()) {
+    if (sealed_ || folder_.isEmpty() || timer_.isActive() || taking_.isActive()) {
         return;
     }
     if (!PageModified()) {
@@ -156,6 +173,56 @@ void RecoveryCopy::FollowPanes() {
     pageText_.Follow(page_.document());
 }
 
+std::optional<ReplacedPage::KeptForCopy> RecoveryCopy::FollowUndoPage() {
+    std::optional<ReplacedPage::KeptForCopy> kept =
+        replaced_ ? replaced_->KeptForRecovery() : std::nullopt;
+    undoText_.Follow(kept ? kept->document : nullptr);
+    return kept;
+}
+
+void RecoveryCopy::Describe(RecoverySnapshot& snapshot,
+                            std::optional<ReplacedPage::KeptForCopy> undo) {
+    describe_(snapshot.described);
+    if (undo) {
+        snapshot.described.undo = RecoveredUndoPage{
+            {}, undo->identity.file, undo->identity.format, undo->modified, undo->edited};
+        snapshot.undoPage = undo->document ? undoText_.Pieces() : std::move(undo->pieces);
+    }
+}
+
+void RecoveryCopy::Written(bool written) {
+    if (written) {
+        saidUnkept_ = false;
+    } else {
+        SayUnkept();
+    }
+}
+
+void RecoveryCopy::SayUnkept() {
+    if (saidUnkept_ || sealed_) {
+        return;
+    }
+    saidUnkept_ = true;
+    QString why;
+    switch (FaultOfRecoveryFolder(folder_)) {
+        case FolderFault::NotPrivate:
+            why = tr("the folder is missing, or it is not private to you");
+            break;
+        case FolderFault::ReadOnly:
+            why = tr("the folder is read-only");
+            break;
+        case FolderFault::Full:
+            why = tr("the disk is full");
+            break;
+        case FolderFault::Other:
+            why = tr("the copy could not be written; the disk may be full");
+            break;
+    }
+    emit Unkept(tr("Unsaved changes cannot be kept in %1: %2.\nShould Scribolt end unexpectedly, "
+                   "they are lost: save the page to keep them.")
+                    .arg(QDir::cleanPath(folder_), why));
+}
+
 // A few milliseconds of copying between events; the copy is written once both texts are whole.
 void RecoveryCopy::TakeSome() {
     if (sealed_ || busy_() || !PageModified()) {
@@ -164,19 +231,24 @@ void RecoveryCopy::TakeSome() {
         return;
     }
     FollowPanes();
+    std::optional<ReplacedPage::KeptForCopy> undo = FollowUndoPage();
     QElapsedTimer clock;
     clock.start();
     constexpr qint64 kTurn = DocumentTextCopy::kTurnMs;
-    if (!sourceText_.TakeUntil(clock, kTurn) || !pageText_.TakeUntil(clock, kTurn)) {
+    if (!sourceText_.TakeUntil(clock, kTurn) || !pageText_.TakeUntil(clock, kTurn) ||
+        !undoText_.TakeUntil(clock, kTurn)) {
         return;
     }
     taking_.stop();
-    if (const std::shared_ptr<RecoverySlot> slot = Slot()) {
-        RecoverySnapshot snapshot{{}, sourceText_.Pieces(), pageText_.Pieces()};
-        describe_(snapshot.described);
-        worker_->Post({slot, std::move(snapshot)});
-        sinceWrite_.start();
+    sinceWrite_.start();
+    const std::shared_ptr<RecoverySlot> slot = Slot();
+    if (!slot) {
+        SayUnkept();
+        return;
     }
+    RecoverySnapshot snapshot{{}, sourceText_.Pieces(), pageText_.Pieces(), {}};
+    Describe(snapshot, std::move(undo));
+    worker_->Post({slot, std::move(snapshot)});
 }
 
 std::shared_ptr<RecoverySlot> RecoveryCopy::Slot() {
@@ -188,10 +260,12 @@ std::shared_ptr<RecoverySlot> RecoveryCopy::Slot() {
 
 RecoverySnapshot RecoveryCopy::Snapshot() {
     FollowPanes();
+    std::optional<ReplacedPage::KeptForCopy> undo = FollowUndoPage();
     sourceText_.TakeAll();
     pageText_.TakeAll();
-    RecoverySnapshot snapshot{{}, sourceText_.Pieces(), pageText_.Pieces()};
-    describe_(snapshot.described);
+    undoText_.TakeAll();
+    RecoverySnapshot snapshot{{}, sourceText_.Pieces(), pageText_.Pieces(), {}};
+    Describe(snapshot, std::move(undo));
     return snapshot;
 }
 
@@ -200,6 +274,7 @@ void RecoveryCopy::Discard() {
     taking_.stop();
     sourceText_.Clear();
     pageText_.Clear();
+    undoText_.Clear();
     if (sealed_ || !slot_) {
         return;
     }
@@ -210,22 +285,31 @@ void RecoveryCopy::Discard() {
 bool RecoveryCopy::KeepNow() {
     timer_.stop();
     taking_.stop();
-    if (!PageModified()) {
-        return true;
+    if (!PageModified() || folder_.isEmpty()) {
+        return true;  // nothing unsaved, or no copies asked for
     }
     worker_->Finish();
-    const std::shared_ptr<RecoverySlot> slot = Slot();
-    if (!slot) {
-        return false;
-    }
+    std::optional<RecoverySnapshot> snapshot;
     try {
-        const RecoverySnapshot snapshot = Snapshot();
-        slot->Write(snapshot.described, snapshot.source, snapshot.page);
+        snapshot = Snapshot();
+        if (const std::shared_ptr<RecoverySlot> slot = Slot()) {
+            slot->Write(*snapshot);
+            sinceWrite_.start();
+            saidUnkept_ = false;
+            return true;
+        }
     } catch (const std::exception&) {
-        return false;
+        // The page goes to a fallback place, when its snapshot could be taken.
     }
-    sinceWrite_.start();
-    return true;
+    const std::string kept = snapshot ? WriteFallbackCopy(fallbacks_, *snapshot) : std::string();
+    const QString said =
+        kept.empty()
+            ? tr("The unsaved page could not be kept in %1 nor in any other place: it is lost.")
+                  .arg(QDir::cleanPath(folder_))
+            : tr("The unsaved page could not be kept in %1; it is kept in %2.")
+                  .arg(QDir::cleanPath(folder_), QFile::decodeName(kept.c_str()));
+    std::fprintf(stderr, "scribolt: %s\n", said.toLocal8Bit().constData());
+    return !kept.empty();
 }
 
 void RecoveryCopy::Adopt(std::shared_ptr<RecoverySlot> slot) {
@@ -234,10 +318,12 @@ void RecoveryCopy::Adopt(std::shared_ptr<RecoverySlot> slot) {
     sinceWrite_.start();
 }
 
-PaneJob::Task RecoverTask(std::shared_ptr<RecoverySlot> slot) {
-    return [slot = std::move(slot)](PaneJob& job) {
+PaneJob::Task RecoverTask(std::shared_ptr<RecoverySlot> slot, std::shared_ptr<RecoveredPage> read) {
+    return [slot = std::move(slot), read = std::move(read)](PaneJob& job) {
         job.Advance(0, PaneJob::kWholeBar);
         RecoveredPage page = slot->Read();
+        read->undo = std::exchange(page.undo, std::nullopt);
+        read->truncated = page.truncated;
         if (!job.Advance(PaneJob::kWorkerShare, PaneJob::kWholeBar)) {
             return PaneJob::Outcome{};
         }

@@ -10,7 +10,10 @@
 #include <QByteArrayList>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,15 @@
 
 namespace scribolt {
 
+// The page kept for one Undo (ReplacedPage) as a copy holds it.
+struct RecoveredUndoPage {
+    QString page;      // its text, as the result pane's
+    QString pageFile;  // the file it was last loaded from or saved to; empty for none
+    TextFormat format;
+    bool modified = false;  // its document's modified mark
+    bool edited = false;    // it held edits never saved when it was kept
+};
+
 // What a recovery copy holds, read back: the panes' texts with "\n" between their lines (a U+2028
 // that Shift+Enter put inside a line stays there).
 struct RecoveredPage {
@@ -26,26 +38,74 @@ struct RecoveredPage {
     QString page;       // the result pane's text
     QString pageFile;   // the file the page was last loaded from or saved to; empty for none
     TextFormat format;  // how the page is written when saved
+    std::optional<RecoveredUndoPage> undo;  // the page one Undo away, when there was one
+    // The copy ends early (a damaged disk, a copy cut short): the texts hold what is there.
+    bool truncated = false;
+};
+
+// What a copy is written from: the page's file and format, and the texts as the UTF-8 pieces of
+// a DocumentTextCopy.
+struct RecoverySnapshot {
+    RecoveredPage described;  // its texts, and its undo page's, are left empty
+    QByteArrayList source;
+    QByteArrayList page;
+    QByteArrayList undoPage;  // when described.undo
 };
 
 // Makes the folder (mode 0700) when missing. False when it is missing and cannot be made, or is
 // not private to the user: copies of unsaved pages are kept nowhere else may read them.
 bool MakeRecoveryFolder(const QString& folder);
 
+// Why copies cannot be written in a folder, found after a write failed.
+enum class FolderFault {
+    NotPrivate,  // missing, not a folder, another user's, or others may write in it
+    ReadOnly,    // a read-only file system, or the user may not write in it
+    Full,        // no space or no inodes left
+    Other,
+};
+FolderFault FaultOfRecoveryFolder(const QString& folder);
+
+// Writes a copy of `snapshot` at `path`, a new file private to the user (0600). The copy at that
+// path is replaced only by a complete one: a failed write leaves it as it was. Throws FileError.
+void WriteRecoveryCopy(const std::string& path, const RecoverySnapshot& snapshot);
+
+// Where a copy goes when the recovery folder takes none and the program ends: a new private file
+// in the first of `folders` that takes it whole. Gives its path; empty when every folder failed.
+std::string WriteFallbackCopy(const QStringList& folders, const RecoverySnapshot& snapshot);
+
+// A copy left in the recovery folder that is not offered, and why.
+struct RefusedCopy {
+    enum class Why {
+        FolderNotPrivate,  // the folder is another user's, or others may write in it
+        NotOwnCopy,        // not a regular file of the user's own with mode 0600
+        LockNotAFile,      // its lock file is a link, a folder or another user's
+    };
+    std::string path;
+    Why why;
+};
+
 // One window's pair of files in the recovery folder, its lock held while the object lives.
 class RecoverySlot {
 public:
     // A new pair with a name of its own; nothing when the folder cannot take one.
     static std::unique_ptr<RecoverySlot> Make(const QString& folder);
-    // The copies left by windows that ended, oldest first, each locked by the caller now.
-    static std::vector<std::unique_ptr<RecoverySlot>> FindLeft(const QString& folder);
+    // The copies left by windows that ended, oldest first, each locked by the caller now. Only
+    // the user's own copies in a private folder are taken; the others are added to `refused`
+    // and left as they are. Lock files without a copy are removed (`beforeUnlinkingLoneLock`:
+    // tests, run between taking such a lock and removing its file).
+    static std::vector<std::unique_ptr<RecoverySlot>> FindLeft(
+        const QString& folder, std::vector<RefusedCopy>* refused = nullptr,
+        const std::function<void(const std::string& lock)>& beforeUnlinkingLoneLock = {});
 
-    // Writes the copy of `described` (its file and format) with the panes' texts given as the
-    // UTF-8 pieces of a DocumentTextCopy, one piece after the other, through the atomic writer
-    // (mode 0600); throws FileError.
-    void Write(const RecoveredPage& described, const QByteArrayList& source,
-               const QByteArrayList& page) const;
-    // Reads the copy; throws FileError "Cannot open file %s" when it is missing or damaged.
+    // Moves the copies that WriteFallbackCopy left in `fallbacks` into `folder`, each as the copy
+    // of a window that ended, so that FindLeft offers them; they stay where they are while the
+    // folder takes no copy.
+    static void TakeInFallbackCopies(const QString& folder, const QStringList& fallbacks);
+
+    // Writes the copy (WriteRecoveryCopy); throws FileError.
+    void Write(const RecoverySnapshot& snapshot) const;
+    // Reads the copy; throws FileError "Cannot open file %s" when it is missing, not the user's
+    // own, or too damaged to hold the page's file; a copy cut short gives what it holds.
     RecoveredPage Read() const;
     // The page's file and format without its texts; cheap.
     RecoveredPage ReadHeading() const;

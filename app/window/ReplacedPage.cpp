@@ -71,6 +71,27 @@ ReplacedPage::KeptText ReplacedPage::TakeKeptText() {
     return text;
 }
 
+std::optional<ReplacedPage::KeptForCopy> ReplacedPage::KeptForRecovery() const {
+    if (!kept_) {
+        return std::nullopt;
+    }
+    QTextDocument* const document = kept_->page.document;
+    return KeptForCopy{document, document ? QByteArrayList() : kept_->taken.pieces, kept_->identity,
+                       document ? document->isModified() : kept_->taken.modified, kept_->edited};
+}
+
+void ReplacedPage::KeepRecovered(KeptText text) {
+    keepNext_ = false;
+    takingTimer_.stop();
+    taking_.reset();
+    if (kept_ && kept_->page.document) {
+        DisposeDocument(kept_->page.document);
+    }
+    const bool edited = text.edited;
+    PageIdentity identity = text.identity;
+    kept_ = Kept{{}, std::move(identity), edited, true, std::move(text)};
+}
+
 PageIdentity ReplacedPage::Undo() {
     keepNext_ = false;
     PageIdentity current = identityOfShown_();

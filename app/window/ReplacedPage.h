@@ -19,6 +19,7 @@
 #include "app/window/PaneFill.h"
 
 class QPlainTextEdit;
+class QTextDocument;
 
 namespace scribolt {
 
@@ -73,6 +74,20 @@ public:
     }
     // A page brought back by long work is in: it is as edited as it was when kept.
     void Restored(bool edited) { edited_ = edited; }
+
+    // The kept page as a recovery copy takes it: its document while it is one (`pieces` then
+    // empty), else its text.
+    struct KeptForCopy {
+        QTextDocument* document = nullptr;
+        QByteArrayList pieces;
+        PageIdentity identity;
+        bool modified = false;
+        bool edited = false;
+    };
+    std::optional<KeptForCopy> KeptForRecovery() const;
+    // Keeps the page a recovery copy held for Undo, as a large page's text: Undo brings it back
+    // as long work (KeptText). A page kept until now is freed.
+    void KeepRecovered(KeptText text);
 
     // For tests: a smaller limit than kKeepLimit.
     void SetKeepLimit(qsizetype characters) { limit_ = characters; }

@@ -2,6 +2,7 @@
 #include "app/window/WindowSet.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
 
 #include "app/window/Dialogs.h"
@@ -26,6 +27,36 @@ QString OfferText(const RecoverySlot& slot) {
         .arg(QLocale().toString(slot.Written(), QLocale::ShortFormat), page);
 }
 
+// Why copies are not offered, one line each; nothing was changed in them.
+QString RefusedText(const std::vector<RefusedCopy>& refused) {
+    QStringList lines;
+    for (const RefusedCopy& each : refused) {
+        const QString path = QFile::decodeName(each.path.c_str());
+        switch (each.why) {
+            case RefusedCopy::Why::FolderNotPrivate:
+                lines << WindowSet::tr(
+                             "%1: the folder is not private to you (it is another "
+                             "user's, or others may write in it).")
+                             .arg(path);
+                break;
+            case RefusedCopy::Why::NotOwnCopy:
+                lines << WindowSet::tr(
+                             "%1: not a file of your own that only you may read "
+                             "(mode 0600).")
+                             .arg(path);
+                break;
+            case RefusedCopy::Why::LockNotAFile:
+                lines << WindowSet::tr(
+                             "%1: its lock file is a link, a folder or another user's; "
+                             "remove the lock file to have the copy offered.")
+                             .arg(path);
+                break;
+        }
+    }
+    return WindowSet::tr("These recovery copies are not offered, and were left as they are:\n\n%1")
+        .arg(lines.join(u'\n'));
+}
+
 }  // namespace
 
 WindowSet::WindowSet(Dialogs& dialogs, Shell& shell, Places places)
@@ -44,7 +75,14 @@ void WindowSet::OfferRecovery(bool firstWindowIsFree) {
     if (places_.recoveryFolder.isEmpty()) {
         return;
     }
-    for (std::unique_ptr<RecoverySlot>& slot : RecoverySlot::FindLeft(places_.recoveryFolder)) {
+    RecoverySlot::TakeInFallbackCopies(places_.recoveryFolder, places_.recoveryFallbacks);
+    std::vector<RefusedCopy> refused;
+    std::vector<std::unique_ptr<RecoverySlot>> left =
+        RecoverySlot::FindLeft(places_.recoveryFolder, &refused);
+    if (!refused.empty()) {
+        dialogs_.Warning(windows_.empty() ? nullptr : windows_.front().get(), RefusedText(refused));
+    }
+    for (std::unique_ptr<RecoverySlot>& slot : left) {
         QWidget* parent = windows_.empty() ? nullptr : windows_.back().get();
         switch (dialogs_.QuestionWithCancel(parent, OfferText(*slot))) {
             case Answer::Yes: {
@@ -76,12 +114,14 @@ void WindowSet::EndBySignal(int signalNumber) {
         return;
     }
     ending_ = true;
+    bool kept = true;
     for (const std::unique_ptr<MainWindow>& window : windows_) {
         if (window->isVisible()) {
-            window->EndWithoutAsking();
+            kept = window->EndWithoutAsking() && kept;
         }
     }
-    QCoreApplication::exit(128 + signalNumber);
+    // Standard error has named the page lost.
+    QCoreApplication::exit(kept ? 128 + signalNumber : kPageLostExitStatus);
 }
 
 }  // namespace scribolt

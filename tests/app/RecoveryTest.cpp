@@ -2,65 +2,12 @@
 // Recovery copies: an unsaved page survives a crash, a kill or a signal, and the next start
 // offers it back.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
-#include <QDir>
-#include <QFileInfo>
-#include <QTest>
-
 #include "app/window/PreviewFile.h"
-#include "app/window/RecoveryFile.h"
-#include "app/window/WindowSet.h"
 #include "convert/WebPage.h"
-#include "tests/app/WindowFixture.h"
-
-extern char** environ;
+#include "tests/app/RecoveryFixture.h"
 
 namespace scribolt::testing {
 namespace {
-
-class RecoveryTest : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        places_.recoveryFolder = Path("state/scribolt/");
-    }
-
-    QStringList Copies() const {
-        return QDir(places_.recoveryFolder).entryList({"*.recovery"}, QDir::Files);
-    }
-    // Waits until there are `count` copies, each written whole.
-    bool WaitForCopies(int count) const {
-        return QTest::qWaitFor(
-            [&] {
-                const QStringList copies = Copies();
-                return copies.size() == count &&
-                       std::all_of(copies.begin(), copies.end(), [&](const QString& name) {
-                           return QFileInfo(places_.recoveryFolder + name).size() > 0;
-                       });
-            },
-            15000);
-    }
-
-    // A window whose page is made of `text`, unsaved.
-    std::unique_ptr<MainWindow> StartWithPage(const QString& text) {
-        auto form = Start();
-        Show(*form);
-        Pane(*form, "input")->setPlainText(text);
-        Button(*form, "Button1")->click();
-        return form;
-    }
-
-    // Ends a window as a signal does and lets it go, leaving its copy.
-    void EndBySignal(std::unique_ptr<MainWindow> form) {
-        form->EndWithoutAsking();
-        form.reset();
-    }
-};
 
 TEST_F(RecoveryTest, CopyIsKeptPrivateWhileThePageIsUnsavedAndGoesWhenSaved) {
     auto form = StartWithPage("Typed.");
@@ -154,6 +101,38 @@ TEST_F(RecoveryTest, CancelKeepsTheCopyForTheNextStart) {
     EXPECT_EQ(RecoverySlot::FindLeft(places_.recoveryFolder).size(), 1u);
 }
 
+// Make Web Page replaced a page edited by hand, which one Undo brings back: a signal keeps both,
+// and the recovered window shows the newer page with the edited one an Undo away.
+TEST_F(RecoveryTest, ThePageKeptForUndoComesBackAnUndoAway) {
+    auto form = StartWithPage("First.");
+    QPlainTextEdit* page = Pane(*form, "output");
+    page->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page, "edited by hand");
+    const QString edited = page->toPlainText();
+    Pane(*form, "input")->setPlainText("Second.");
+    Button(*form, "Button1")->click();
+    ASSERT_NE(page->toPlainText(), edited);
+    EndBySignal(std::move(form));
+
+    WindowSet windows(dialogs_, shell_, places_);
+    windows.Open({});
+    dialogs_.cancellableAnswers = {Answer::Yes};
+    windows.OfferRecovery(true);
+    const MainWindow& recovered = *windows.windows()[0];
+    QPlainTextEdit* recoveredPage = Pane(recovered, "output");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OutputModified(recovered); }));
+    EXPECT_EQ(OutputText(recovered), MakeWebPage("Second.").page);
+    QTest::keyClick(recoveredPage, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recoveredPage->toPlainText() == edited; }))
+        << recoveredPage->toPlainText().toStdString();
+    EXPECT_TRUE(OutputModified(recovered));
+    // Undo again returns to the newer page: neither is lost.
+    QTest::keyClick(recoveredPage, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return OutputText(recovered) == MakeWebPage("Second.").page; }));
+    EXPECT_EQ(dialogs_.Texts(Kind::Error), QStringList());
+}
+
 // A page opened from a file comes back naming that file, and is saved there in its format.
 TEST_F(RecoveryTest, RecoveredPageKeepsItsFileAndFormat) {
     const std::string bytes = "\xEF\xBB\xBF<p>caf\xC3\xA9\n";
@@ -177,10 +156,6 @@ TEST_F(RecoveryTest, RecoveredPageKeepsItsFileAndFormat) {
     EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF<p>caf\xC3\xA9\n\nmore");
 }
 
-// --- The real program, killed ------------------------------------------------------------------
-
-// Starts the program on a text file, offscreen, with its state, config and runtime folders in
-// `home`.
 // The desktop's logout asks every window for its copy at once: the latest page is in it, though
 // the second a copy waits after a change has not passed; a window with nothing unsaved writes
 // none.
@@ -232,40 +207,6 @@ TEST_F(RecoveryTest, NextStartSweepsWhatKilledWindowsLeft) {
     EXPECT_EQ(dialogs_.shown.size(), 0u);
 }
 
-pid_t StartProgram(const QString& home, const QString& textFile) {
-    std::vector<std::string> environment;
-    for (char** each = environ; *each; ++each) {
-        const std::string entry = *each;
-        if (!entry.starts_with("XDG_") && !entry.starts_with("QT_QPA_PLATFORM=")) {
-            environment.push_back(entry);
-        }
-    }
-    const std::string root = QFile::encodeName(home).toStdString();
-    for (const char* name : {"state", "config", "runtime"}) {
-        QDir().mkpath(home + "/" + name);
-        ::chmod((root + "/" + name).c_str(), 0700);
-    }
-    environment.push_back("XDG_STATE_HOME=" + root + "/state");
-    environment.push_back("XDG_CONFIG_HOME=" + root + "/config");
-    environment.push_back("XDG_RUNTIME_DIR=" + root + "/runtime");
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::string program = SCRIBOLT_BINARY;
-    std::string file = QFile::encodeName(textFile).toStdString();
-    char* argv[] = {program.data(), file.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 TEST_F(RecoveryTest, KilledProgramsPageIsOfferedAtTheNextStart) {
     struct Case {
         const char* name;
@@ -282,14 +223,12 @@ TEST_F(RecoveryTest, KilledProgramsPageIsOfferedAtTheNextStart) {
         SCOPED_TRACE(each.name);
         const QString home = Path(each.name);
         places_.recoveryFolder = home + "/state/scribolt/";
-        const pid_t pid = StartProgram(home, text);
+        const pid_t pid = StartProgram({home, text});
         ASSERT_GT(pid, 0);
         // The converted page is unsaved: its copy appears a second after.
         EXPECT_TRUE(WaitForCopies(1));
         ::kill(pid, each.signal);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, each.exitStatus);
+        EXPECT_EQ(ExitStatus(pid), each.exitStatus);
 
         dialogs_.shown.clear();
         WindowSet windows(dialogs_, shell_, places_);

@@ -19,7 +19,7 @@ namespace scribolt::testing {
 // scripted answer fails the test and is cancelled.
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Open, Save, Question, Information, Warning, Error, Print };
+    enum class Kind { Open, Save, Question, Information, Warning, Error, Notice, Print };
     struct Shown {
         Kind kind;
         QString text;               // message boxes
@@ -67,6 +67,9 @@ public:
         shown.push_back({Kind::Warning, text, {}});
     }
     void Error(QWidget*, const QString& text) override { shown.push_back({Kind::Error, text, {}}); }
+    void Notice(QWidget*, const QString& text) override {
+        shown.push_back({Kind::Notice, text, {}});
+    }
     // Chooses printing into a PDF file, as the print dialog offers it, with the pages, copies
     // and order of `printChoice`. Records the output file the dialog opened with as its text.
     bool Print(QWidget*, QPrinter& printer) override {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <sstream>
 #include <system_error>
 #include <variant>
@@ -371,23 +372,29 @@ TEST_P(ThreadsThatCannotBeMade, LeaveTheBatchToTheWorkersMade) {
 INSTANTIATE_TEST_SUITE_P(, ThreadsThatCannotBeMade, ::testing::Values(0, 2),
                          [](const auto& row) { return "made_" + std::to_string(row.param); });
 
-// The same with the system's own limit: the user nobody may run 30 processes and asks for 200
-// workers. Needs root, to act as nobody through runuser.
+// The same with the system's own limit: a user who may run 30 processes asks for 200 workers.
+// The user is a number no account and no other process has, so that the limit counts this run's
+// own threads alone (the user nobody's count is shared with every process of nobody on the
+// machine, other test runs included), and the program is a copy in the test's own folder, which
+// any user may reach wherever the build tree lives. Needs root, to take on that number.
 TEST(BatchRun, ProcessLimitOfTheUserLeavesFewerWorkers) {
-    if (::geteuid() != 0 || !std::filesystem::exists("/usr/sbin/runuser") ||
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv") ||
         !std::filesystem::exists("/bin/bash")) {
-        GTEST_SKIP() << "needs root and runuser to run as nobody";
+        GTEST_SKIP() << "needs root and setpriv to run as a user of no account";
     }
     TempFolder folder;
     ::chmod(folder.path().c_str(), 0777);
+    const std::string program = folder.Path("scribolt");
+    std::filesystem::copy_file(SCRIBOLT_BINARY, program);
     std::string inputs;
     for (int i = 0; i < 300; ++i) {
         inputs += " " + folder.Write("in" + std::to_string(i) + ".txt", "Text.\n");
     }
-    const ProcessResult result =
-        RunProcess({"/usr/sbin/runuser", "-u", "nobody", "--", "/bin/bash", "-c",
-                    "ulimit -u 30 && exec \"$0\" --convert -j 200 -d \"$1\"" + inputs,
-                    SCRIBOLT_BINARY, folder.Path("site")});
+    const std::string user = std::to_string(2'000'000'000u + std::random_device()() % 100'000'000u);
+    const ProcessResult result = RunProcess(
+        {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups", "--",
+         "/bin/bash", "-c", "ulimit -u 30 && exec \"$0\" --convert -j 200 -d \"$1\"" + inputs,
+         program, folder.Path("site")});
     EXPECT_EQ(result.status, 0) << result.err;
     std::size_t pages = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path("site"))) {

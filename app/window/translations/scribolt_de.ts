@@ -343,12 +343,49 @@ Trotzdem ersetzen?</translation>
         <source>%1 Open as Web Page.</source>
         <translation>%1 als Webseite geöffnet.</translation>
     </message>
+    <message>
+        <source>The recovery copy %1 ends early: the panes hold what it kept, and the rest is missing.</source>
+        <translation>Die Wiederherstellungskopie %1 endet vorzeitig: Die Bereiche enthalten, was sie bewahrt hat; der Rest fehlt.</translation>
+    </message>
 </context>
 <context>
     <name>scribolt::QtDialogs</name>
     <message>
         <source>Quorvel Scribolt</source>
         <translation>Quorvel Scribolt</translation>
+    </message>
+</context>
+<context>
+    <name>scribolt::RecoveryCopy</name>
+    <message>
+        <source>the folder is missing, or it is not private to you</source>
+        <translation>der Ordner fehlt oder gehört nicht Ihnen allein</translation>
+    </message>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>der Ordner ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the copy could not be written; the disk may be full</source>
+        <translation>die Kopie ließ sich nicht schreiben; vielleicht ist der Datenträger voll</translation>
+    </message>
+    <message>
+        <source>Unsaved changes cannot be kept in %1: %2.
+Should Scribolt end unexpectedly, they are lost: save the page to keep them.</source>
+        <translation>Ungesicherte Änderungen können nicht in %1 bewahrt werden: %2.
+Endet Scribolt unerwartet, gehen sie verloren: Speichern Sie die Seite, um sie zu behalten.</translation>
+    </message>
+    <message>
+        <source>The unsaved page could not be kept in %1 nor in any other place: it is lost.</source>
+        <translation>Die ungesicherte Seite ließ sich weder in %1 noch an einem anderen Ort bewahren: Sie ist verloren.</translation>
+    </message>
+    <message>
+        <source>The unsaved page could not be kept in %1; it is kept in %2.</source>
+        <translation>Die ungesicherte Seite ließ sich nicht in %1 bewahren; sie ist in %2 bewahrt.</translation>
     </message>
 </context>
 <context>
@@ -464,6 +501,26 @@ No discards it; Cancel keeps it for the next start.</source>
 Wiederherstellen?
 
 Nein verwirft sie; Abbrechen behält sie für den nächsten Start.</translation>
+    </message>
+    <message>
+        <source>%1: the folder is not private to you (it is another user&apos;s, or others may write in it).</source>
+        <translation>%1: Der Ordner gehört nicht Ihnen allein (er gehört einem anderen Benutzer, oder andere dürfen darin schreiben).</translation>
+    </message>
+    <message>
+        <source>%1: not a file of your own that only you may read (mode 0600).</source>
+        <translation>%1: keine eigene Datei, die nur Sie lesen dürfen (Modus 0600).</translation>
+    </message>
+    <message>
+        <source>%1: its lock file is a link, a folder or another user&apos;s; remove the lock file to have the copy offered.</source>
+        <translation>%1: Ihre Sperrdatei ist eine Verknüpfung, ein Ordner oder gehört einem anderen Benutzer; entfernen Sie die Sperrdatei, damit die Kopie angeboten wird.</translation>
+    </message>
+    <message>
+        <source>These recovery copies are not offered, and were left as they are:
+
+%1</source>
+        <translation>Diese Wiederherstellungskopien werden nicht angeboten und blieben unverändert:
+
+%1</translation>
     </message>
 </context>
 </TS>
