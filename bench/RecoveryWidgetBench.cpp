@@ -129,87 +129,67 @@ MainWindow* WaitForPage(WindowSet& windows, BenchDialogs& dialogs) {
     return form;
 }
 
-int Run() {
-    QTemporaryDir folder;
-    const QString base = folder.path();
-    const QString pageFile = base + "/page.htm";
-    {
-        QFile file(pageFile);
-        file.open(QIODevice::WriteOnly);
-        const std::string bytes = Prose(50 << 20);
-        file.write(bytes.data(), qint64(bytes.size()));
-    }
-    BenchDialogs dialogs;
-    NoShell shell;
-    Places places{base + "/scribolt", base + "/scribolt.ini", base + "/", base + "/",
-                  base + "/state/", {}};
-
-    // Loading the page from its file, as the measure recovering is held to.
+// The window's own copy after the first key (taken between events, written behind), then the
+// copy taken whole as at a signal or logout, and written.
+void MeasureCopies(MainWindow& form, QPlainTextEdit& page, const Places& places) {
     QElapsedTimer clock;
-    double loadMs = 0;
     {
-        WindowSet windows(dialogs, shell, places);
+        const StallMeter stalls;
+        page.moveCursor(QTextCursor::End);
         clock.start();
-        MainWindow* form = WaitForPage(windows, (windows.Open({pageFile}), dialogs));
-        loadMs = Milliseconds(clock);
-        auto* page = form->findChild<QPlainTextEdit*>("output");
-
-        // The window's own copy after the first key: taken between events, written behind.
-        {
-            const StallMeter stalls;
-            page->moveCursor(QTextCursor::End);
-            clock.restart();
-            Type(page, 'a');
-            while (!HasCopy(places.recoveryFolder)) {
-                Wait(5);
-            }
-            Row("first copy written, after the key", Milliseconds(clock), "about 1 s + the write");
-            Row("longest stall meanwhile", stalls.Longest(), "< 100 ms");
+        Type(&page, 'a');
+        while (!HasCopy(places.recoveryFolder)) {
+            Wait(5);
         }
-        {
-            RecoveryCopy copy(
-                places, *form->findChild<QPlainTextEdit*>("input"), *page,
-                [](RecoveredPage&) {}, [] { return false; });
-            clock.restart();
-            copy.Snapshot();
-            Row("snapshot taken whole (signal, logout)", Milliseconds(clock), "only at the end");
-            Type(page, 'a');
-            clock.restart();
-            copy.Snapshot();
-            Row("the same after a key", Milliseconds(clock), "only at the end");
-
-            const auto slot = RecoverySlot::Make(places.recoveryFolder);
-            const RecoverySnapshot snapshot = copy.Snapshot();
-            clock.restart();
-            slot->Write(snapshot);
-            Row("write the copy (worker's thread)", Milliseconds(clock), "in the background");
-            slot->Remove();
-        }
-
-        // Typing for 25 s, a key every 50 ms: two or three copies are written meanwhile.
-        StallMeter stalls;
-        QElapsedTimer typing;
-        typing.start();
-        double longestKey = 0;
-        while (typing.elapsed() < 25000) {
-            clock.restart();
-            Type(page, 'b');
-            longestKey = std::max(longestKey, Milliseconds(clock));
-            stalls.Skip();
-            Wait(50);
-        }
-        Row("longest stall while typing 25 s, keys left out", stalls.Longest(), "< 100 ms");
-        Row("longest keystroke meanwhile (the pane's own)", longestKey, "");
-        form->EndWithoutAsking();
+        Row("first copy written, after the key", Milliseconds(clock), "about 1 s + the write");
+        Row("longest stall meanwhile", stalls.Longest(), "< 100 ms");
     }
+    RecoveryCopy copy(
+        places, *form.findChild<QPlainTextEdit*>("input"), page, [](RecoveredPage&) {},
+        [] { return false; });
+    clock.restart();
+    copy.Snapshot();
+    Row("snapshot taken whole (signal, logout)", Milliseconds(clock), "only at the end");
+    Type(&page, 'a');
+    clock.restart();
+    copy.Snapshot();
+    Row("the same after a key", Milliseconds(clock), "only at the end");
 
-    // The next start: the copy left is offered and recovered into the window.
+    const auto slot = RecoverySlot::Make(places.recoveryFolder);
+    const RecoverySnapshot snapshot = copy.Snapshot();
+    clock.restart();
+    slot->Write(snapshot);
+    Row("write the copy (worker's thread)", Milliseconds(clock), "in the background");
+    slot->Remove();
+}
+
+// Typing for 25 s, a key every 50 ms: two or three copies are written meanwhile.
+void MeasureTyping(QPlainTextEdit& page) {
+    StallMeter stalls;
+    QElapsedTimer typing;
+    typing.start();
+    QElapsedTimer clock;
+    double longestKey = 0;
+    while (typing.elapsed() < 25000) {
+        clock.start();
+        Type(&page, 'b');
+        longestKey = std::max(longestKey, Milliseconds(clock));
+        stalls.Skip();
+        Wait(50);
+    }
+    Row("longest stall while typing 25 s, keys left out", stalls.Longest(), "< 100 ms");
+    Row("longest keystroke meanwhile (the pane's own)", longestKey, "");
+}
+
+// The next start: the copy left is offered and recovered into the window.
+void MeasureRecovery(Dialogs& dialogs, Shell& shell, const Places& places, double loadMs) {
     WindowSet windows(dialogs, shell, places);
     MainWindow& form = windows.Open({});
     QCoreApplication::processEvents();
     auto* page = form.findChild<QPlainTextEdit*>("output");
     const StallMeter stalls;
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     windows.OfferRecovery(true);
     while (!page->document()->isModified()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -222,6 +202,37 @@ int Run() {
     Row("longest stall while recovering", stalls.Longest(), "< 100 ms");
     // The panes may still be filling: the window stops that first, as at a signal.
     form.EndWithoutAsking();
+}
+
+int Run() {
+    QTemporaryDir folder;
+    const QString base = folder.path();
+    const QString pageFile = base + "/page.htm";
+    {
+        QFile file(pageFile);
+        file.open(QIODevice::WriteOnly);
+        const std::string bytes = Prose(50 << 20);
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+    BenchDialogs dialogs;
+    NoShell shell;
+    Places places{base + "/scribolt", base + "/scribolt.ini", base + "/",
+                  base + "/",         base + "/state/",       {}};
+
+    // Loading the page from its file, as the measure recovering is held to.
+    double loadMs = 0;
+    {
+        WindowSet windows(dialogs, shell, places);
+        QElapsedTimer clock;
+        clock.start();
+        MainWindow* form = WaitForPage(windows, (windows.Open({pageFile}), dialogs));
+        loadMs = Milliseconds(clock);
+        auto* page = form->findChild<QPlainTextEdit*>("output");
+        MeasureCopies(*form, *page, places);
+        MeasureTyping(*page);
+        form->EndWithoutAsking();
+    }
+    MeasureRecovery(dialogs, shell, places, loadMs);
     return 0;
 }
 
