@@ -287,23 +287,38 @@ INSTANTIATE_TEST_SUITE_P(
 // as long, not sixteen. Processor time, best of seven, keeps a busy machine from failing it.
 TEST(EncodeUtf16, LineBreaksCostLinearTime) {
     std::vector<char> scratch(64 << 20);
-    const auto bestOfSeven = [&](std::size_t lines) {
+    const auto lines = [](std::size_t count) {
         std::u16string text;
-        text.reserve(lines * 8);
-        for (std::size_t i = 0; i < lines; ++i) {
+        text.reserve(count * 8);
+        for (std::size_t i = 0; i < count; ++i) {
             text += u"<p>ab\u2029";
         }
-        return testing::BestCpuSeconds(
-            7,
-            // Both sizes start from memory, not from the cache the smaller one would fit in.
-            [&](int round) { std::fill(scratch.begin(), scratch.end(), char(round)); },
-            [&] { EXPECT_EQ(EncodeUtf16(text, kCp1252CrLf).size(), lines * 7); });
+        return text;
     };
     // Both sizes are well past the processor's caches, which a smaller text would fit in and
     // run faster for: that alone had made four times the lines cost over eight times as much.
-    const double quarter = bestOfSeven(1'000'000);
-    const double whole = bestOfSeven(4'000'000);
-    EXPECT_LT(whole, 8 * quarter) << "1 M lines: " << quarter << " s, 4 M lines: " << whole;
+    const std::u16string quarterText = lines(1'000'000);
+    const std::u16string wholeText = lines(4'000'000);
+    // The rounds of the two sizes take turns, so that a busy spell of the machine (which slows
+    // memory, not only the clock) falls on both alike.
+    double quarter = 1e300;
+    double whole = 1e300;
+    for (int round = 0; round < 7; ++round) {
+        for (const auto& [text, best] :
+             {std::pair{&quarterText, &quarter}, std::pair{&wholeText, &whole}}) {
+            *best = std::min(
+                *best, testing::BestCpuSeconds(
+                           1,
+                           // Each starts from memory, not from the cache.
+                           [&](int) { std::fill(scratch.begin(), scratch.end(), char(round)); },
+                           [&, text = text] {
+                               EXPECT_EQ(EncodeUtf16(*text, kCp1252CrLf).size(),
+                                         text->size() / 6 * 7);
+                           }));
+        }
+    }
+    // A cost that grows with the square of the lines would take sixteen times as long.
+    EXPECT_LT(whole, 10 * quarter) << "1 M lines: " << quarter << " s, 4 M lines: " << whole;
 }
 
 }  // namespace
