@@ -103,8 +103,8 @@ int RunOneWay(bool keep) {
     BenchDialogs dialogs;
     NoShell shell;
     const QString base = folder.path();
-    const Places places{base + "/scribolt", base + "/scribolt.ini", base + "/", base + "/",
-                        base + "/state/", {}};
+    const Places places{base + "/scribolt", base + "/scribolt.ini", base + "/",
+                        base + "/",         base + "/state/",       {}};
     WindowSet windows(dialogs, shell, places);
     MainWindow& window = windows.Open({pageFile});
     while (dialogs.informed == 0) {

@@ -249,8 +249,8 @@ Figures RunWindow(const QString& path, const QString& folder, int keys) {
     clock.start();
     BenchDialogs dialogs;
     NoShell shell;
-    Places places{folder + "/scribolt", folder + "/scribolt.ini", folder + "/", folder + "/",
-                  folder + "/recovery/", {}};
+    Places places{folder + "/scribolt", folder + "/scribolt.ini", folder + "/",
+                  folder + "/",         folder + "/recovery/",    {}};
     MainWindow form(dialogs, shell, places, {path});
     form.show();
     QCoreApplication::processEvents();
