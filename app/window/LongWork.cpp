@@ -249,23 +249,27 @@ void LongWork::Finish() {
     fills_.clear();
     filling_ = 0;
     PaneJob::Outcome outcome = std::exchange(outcome_, {});
-    const auto applied = std::exchange(ends_.applied, nullptr);
-    // The window is idle again before it applies the outcome, as any handler runs.
-    SetBusy(false);
-    stage_ = Stage::Idle;
-    if (applied) {
-        applied(outcome);
+    const Ends ends = BecomeIdle();
+    if (ends.applied) {
+        ends.applied(outcome);
     }
-    End();
+    if (ends.over) {
+        ends.over();
+    }
 }
 
 void LongWork::End() {
+    const Ends ends = BecomeIdle();
+    if (ends.over) {
+        ends.over();
+    }
+}
+
+// The window is idle again before what follows the work runs, as any handler runs.
+LongWork::Ends LongWork::BecomeIdle() {
     SetBusy(false);
     stage_ = Stage::Idle;
-    const auto over = std::exchange(ends_, {}).over;
-    if (over) {
-        over();
-    }
+    return std::exchange(ends_, {});
 }
 
 // A running job ends on its own in its worker, where what it made is dropped; panes being filled

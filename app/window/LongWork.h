@@ -102,6 +102,7 @@ private:
     void FillStep();
     void Finish();
     void End();
+    Ends BecomeIdle();
     bool KeepsPage() const;
     // Leaves the panes as they were before the work.
     void GoBack();

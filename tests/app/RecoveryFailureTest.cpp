@@ -149,11 +149,8 @@ TEST_F(RecoveryFailureTest, APageKeptInAFallbackIsOfferedOnceTheFolderTakesCopie
 
     ::chmod(Local(places_.recoveryFolder).c_str(), 0700);
     WindowSet windows(dialogs_, shell_, places_);
-    windows.Open({});
-    dialogs_.cancellableAnswers = {Answer::Yes};
-    windows.OfferRecovery(true);
+    ASSERT_TRUE(RecoverWithYes(windows));
     const MainWindow& recovered = *windows.windows()[0];
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OutputModified(recovered); }));
     EXPECT_EQ(InputText(recovered), "Kept aside.");
     EXPECT_EQ(OutputText(recovered), MakeWebPage("Kept aside.").page);
     EXPECT_EQ(FallbackCopies(runtime), QStringList());

@@ -58,6 +58,16 @@ protected:
         return form;
     }
 
+    // Starts as the program does, says Yes to the copy offered, and waits until the window holds
+    // it; false when it never did.
+    bool RecoverWithYes(WindowSet& windows) {
+        windows.Open({});
+        dialogs_.cancellableAnswers = {Answer::Yes};
+        windows.OfferRecovery(true);
+        const MainWindow& recovered = *windows.windows()[0];
+        return QTest::qWaitFor([&] { return OutputModified(recovered); });
+    }
+
     // Ends a window as a signal does and lets it go, leaving its copy.
     void EndBySignal(std::unique_ptr<MainWindow> form) {
         form->EndWithoutAsking();

@@ -159,11 +159,8 @@ TEST_F(RecoveryRefusalTest, ACopyCutShortRecoversWhatItHolds) {
     // In the window: what the copy holds is recovered, and a warning says the rest is missing.
     WriteFileAtomically(copy, whole.substr(0, pageText + 20));
     WindowSet windows(dialogs_, shell_, places_);
-    windows.Open({});
-    dialogs_.cancellableAnswers = {Answer::Yes};
-    windows.OfferRecovery(true);
+    ASSERT_TRUE(RecoverWithYes(windows));
     const MainWindow& recovered = *windows.windows()[0];
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OutputModified(recovered); }));
     EXPECT_EQ(Pane(recovered, "output")->toPlainText(), page.left(20));
     const QStringList warnings = dialogs_.Texts(Kind::Warning);
     ASSERT_EQ(warnings.size(), 1);

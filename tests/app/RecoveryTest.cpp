@@ -115,12 +115,9 @@ TEST_F(RecoveryTest, ThePageKeptForUndoComesBackAnUndoAway) {
     EndBySignal(std::move(form));
 
     WindowSet windows(dialogs_, shell_, places_);
-    windows.Open({});
-    dialogs_.cancellableAnswers = {Answer::Yes};
-    windows.OfferRecovery(true);
+    ASSERT_TRUE(RecoverWithYes(windows));
     const MainWindow& recovered = *windows.windows()[0];
     QPlainTextEdit* recoveredPage = Pane(recovered, "output");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OutputModified(recovered); }));
     EXPECT_EQ(OutputText(recovered), MakeWebPage("Second.").page);
     QTest::keyClick(recoveredPage, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return recoveredPage->toPlainText() == edited; }))
@@ -143,11 +140,8 @@ TEST_F(RecoveryTest, RecoveredPageKeepsItsFileAndFormat) {
     EndBySignal(std::move(form));
 
     WindowSet windows(dialogs_, shell_, places_);
-    windows.Open({});
-    dialogs_.cancellableAnswers = {Answer::Yes};
-    windows.OfferRecovery(true);
+    ASSERT_TRUE(RecoverWithYes(windows));
     MainWindow& recovered = *windows.windows()[0];
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OutputModified(recovered); }));
     EXPECT_TRUE(dialogs_.Texts(Kind::Question).last().contains("the page of " + file));
     EXPECT_TRUE(recovered.windowTitle().endsWith(file));
     dialogs_.fileAnswers = {file};
@@ -232,11 +226,8 @@ TEST_F(RecoveryTest, KilledProgramsPageIsOfferedAtTheNextStart) {
 
         dialogs_.shown.clear();
         WindowSet windows(dialogs_, shell_, places_);
-        windows.Open({});
-        dialogs_.cancellableAnswers = {Answer::Yes};
-        windows.OfferRecovery(true);
+        EXPECT_TRUE(RecoverWithYes(windows));
         const MainWindow& recovered = *windows.windows()[0];
-        EXPECT_TRUE(QTest::qWaitFor([&] { return OutputModified(recovered); }));
         EXPECT_EQ(InputText(recovered), "Notes kept.\r\n");
         EXPECT_EQ(OutputText(recovered), MakeWebPage("Notes kept.\r\n").page);
         EXPECT_EQ(dialogs_.Texts(Kind::Question).size(), 1);

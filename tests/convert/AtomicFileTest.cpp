@@ -17,11 +17,15 @@
 #include <thread>
 
 #include "convert/FileError.h"
+#include "tests/support/AsNobody.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempFolder.h"
 
 namespace scribolt {
 namespace {
+
+using testing::kNobody;
+using testing::kNoGroup;
 
 using Names = std::vector<std::string>;
 
@@ -48,34 +52,9 @@ std::string TryToWrite(const std::string& path, std::string_view bytes,
     }
 }
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
-
 // Runs TryToWrite in a child process that has become the user nobody, and returns its outcome.
 std::string TryToWriteAsNobody(const std::string& path, std::string_view bytes) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        return "no pipe";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::string outcome = "cannot become nobody";
-        if (::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0) {
-            outcome = TryToWrite(path, bytes);
-        }
-        [[maybe_unused]] const auto ignored = ::write(pipeEnds[1], outcome.data(), outcome.size());
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    std::string outcome;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-        outcome.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-    ::waitpid(child, nullptr, 0);
-    return outcome;
+    return testing::RunAsNobody([&] { return TryToWrite(path, bytes); });
 }
 
 TEST(AtomicFile, CreatesAndReplacesLeavingNoStrayFile) {

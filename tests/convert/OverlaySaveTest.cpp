@@ -18,13 +18,14 @@
 
 #include "convert/AtomicFile.h"
 #include "convert/FileError.h"
+#include "tests/support/AsNobody.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TempFolder.h"
 
 namespace scribolt {
 namespace {
 
-constexpr uid_t kNobody = 65534;
+using testing::kNobody;
 
 struct OverlayCase {
     const char* name;
@@ -96,22 +97,7 @@ TEST_P(OverlayLowerFile, IsSavedInPlaceAndASwapIsStillRefused) {
     const std::string roots = folder.Write("lower/roots.htm", "root's page");
     ::chmod(roots.c_str(), 0666);
 
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string outcome = SaveOnOverlay(folder, row);
-        [[maybe_unused]] const auto ignored = ::write(pipeEnds[1], outcome.data(), outcome.size());
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    std::string outcome;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-        outcome.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-    ::waitpid(child, nullptr, 0);
+    const std::string outcome = testing::RunInChild([&] { return SaveOnOverlay(folder, row); });
     if (outcome == "no overlay") {
         GTEST_SKIP() << "no overlay file system here";
     }

@@ -13,9 +13,8 @@ namespace scribolt::testing {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
 
-// Runs `work` in a child process that has become the user nobody (the caller must be root), and
-// returns what it returned, or "cannot become nobody".
-inline std::string RunAsNobody(const std::function<std::string()>& work) {
+// Runs `work` in a child process and returns what it returned, or "no pipe".
+inline std::string RunInChild(const std::function<std::string()>& work) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         return "no pipe";
@@ -23,10 +22,7 @@ inline std::string RunAsNobody(const std::function<std::string()>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        std::string outcome = "cannot become nobody";
-        if (::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0) {
-            outcome = work();
-        }
+        const std::string outcome = work();
         [[maybe_unused]] const auto ignored = ::write(pipeEnds[1], outcome.data(), outcome.size());
         ::_exit(0);
     }
@@ -39,6 +35,17 @@ inline std::string RunAsNobody(const std::function<std::string()>& work) {
     ::close(pipeEnds[0]);
     ::waitpid(child, nullptr, 0);
     return outcome;
+}
+
+// Runs `work` in a child process that has become the user nobody (the caller must be root), and
+// returns what it returned, or "cannot become nobody".
+inline std::string RunAsNobody(const std::function<std::string()>& work) {
+    return RunInChild([&work]() -> std::string {
+        if (::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0) {
+            return work();
+        }
+        return "cannot become nobody";
+    });
 }
 
 }  // namespace scribolt::testing
