@@ -463,6 +463,7 @@ void MainWindow::PageLoaded(const QString& path, const TextFormat& format) {
     page_.file = path;
     replacedPage_->Settled();
     EnableResultCommands();
+    NameKeptCopies(path);
 }
 
 // A page made of the source pane is written as Windows-1252 text.

@@ -107,6 +107,7 @@ private:
     void StartUp(const QStringList& parameters);  // settings, first parameter
     void MakeRecoveryCopy();
     void KeepRecoveredUndoPage(const RecoveredUndoPage& page);
+    void NameKeptCopies(const QString& pageFile);
     void OpenParameter(const QString& path);
     void AnnounceParameter();  // the "… Open as Web Page." message
     bool MayClose();           // "Save, then Exit?", settings, clipboard

@@ -7,9 +7,11 @@
 #include "ColMemo/ColMemo.h"
 #include "app/window/Dialogs.h"
 #include "app/window/MainWindow.h"
+#include "app/window/Paths.h"
 #include "app/window/PreviewFile.h"
 #include "app/window/RecoveryCopy.h"
 #include "app/window/ReplacedPage.h"
+#include "convert/AtomicFile.h"
 
 namespace scribolt {
 
@@ -61,6 +63,24 @@ void MainWindow::KeepRecoveredUndoPage(const RecoveredUndoPage& page) {
         page.pageFile, page.format, page.pageFile,
         page.pageFile.isEmpty() ? page_.caption : places_.programPath + u' ' + page.pageFile};
     replacedPage_->KeepRecovered(std::move(kept));
+}
+
+// A save into the page's file that was killed, or met a full disk, left the complete page beside
+// it or in the state folder; the user hears of it each time the page comes back, until it is
+// removed.
+void MainWindow::NameKeptCopies(const QString& pageFile) {
+    if (pageFile.isEmpty()) {
+        return;
+    }
+    QStringList kept;
+    for (const std::string& copy :
+         KeptCopiesOf(LocalPath(pageFile), LocalPath(places_.recoveryFolder))) {
+        kept << QFile::decodeName(copy.c_str());
+    }
+    if (!kept.isEmpty()) {
+        dialogs_.Notice(this, tr("An interrupted save of %1 left its complete page in:\n%2")
+                                  .arg(pageFile, kept.join(u'\n')));
+    }
 }
 
 void MainWindow::KeepPageNow() {

@@ -123,7 +123,7 @@ RecoveryCopy::RecoveryCopy(const Places& places, QPlainTextEdit& source, QPlainT
     connect(&source, &QPlainTextEdit::textChanged, this, &RecoveryCopy::Changed);
     connect(&page, &QPlainTextEdit::textChanged, this, &RecoveryCopy::Changed);
     connect(&page, &QPlainTextEdit::modificationChanged, this, [this](bool modified) {
-        if (modified) {
+        if (modified || HoldsUnsaved()) {
             Changed();
         } else if (!busy_()) {
             Discard();
@@ -133,15 +133,16 @@ RecoveryCopy::RecoveryCopy(const Places& places, QPlainTextEdit& source, QPlainT
 
 RecoveryCopy::~RecoveryCopy() = default;
 
-bool RecoveryCopy::PageModified() const {
-    return page_.document()->isModified();
+// The page, or the page one Undo away, holds changes never saved.
+bool RecoveryCopy::HoldsUnsaved() const {
+    return page_.document()->isModified() || (replaced_ && replaced_->KeptHoldsEdits());
 }
 
 void RecoveryCopy::Changed() {
     if (sealed_ || folder_.isEmpty() || timer_.isActive() || taking_.isActive()) {
         return;
     }
-    if (!PageModified()) {
+    if (!HoldsUnsaved()) {
         if (slot_) {
             timer_.start(kSettle);  // a clean page came in while the panes filled
         }
@@ -160,7 +161,7 @@ void RecoveryCopy::Tick() {
         timer_.start(kSettle);  // the panes are filling: their texts are not the user's yet
         return;
     }
-    if (!PageModified()) {
+    if (!HoldsUnsaved()) {
         Discard();
         return;
     }
@@ -225,7 +226,7 @@ void RecoveryCopy::SayUnkept() {
 
 // A few milliseconds of copying between events; the copy is written once both texts are whole.
 void RecoveryCopy::TakeSome() {
-    if (sealed_ || busy_() || !PageModified()) {
+    if (sealed_ || busy_() || !HoldsUnsaved()) {
         taking_.stop();
         Changed();
         return;
@@ -285,7 +286,7 @@ void RecoveryCopy::Discard() {
 bool RecoveryCopy::KeepNow() {
     timer_.stop();
     taking_.stop();
-    if (!PageModified() || folder_.isEmpty()) {
+    if (!HoldsUnsaved() || folder_.isEmpty()) {
         return true;  // nothing unsaved, or no copies asked for
     }
     worker_->Finish();

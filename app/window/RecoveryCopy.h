@@ -26,14 +26,15 @@ class RecoveryWorker;
 // copy was cut short.
 PaneJob::Task RecoverTask(std::shared_ptr<RecoverySlot> slot, std::shared_ptr<RecoveredPage> read);
 
-// Keeps one window's recovery copy while its page holds unsaved changes. A change schedules a
+// Keeps one window's recovery copy while its page, or the page kept for one Undo (ReplacedPage),
+// holds unsaved changes. A change schedules a
 // copy: a second after it, or ten seconds after the copy before, whichever is later, so that a
 // crash loses at most about ten seconds of typing and a long typing run costs one copy every ten
 // seconds. The window's thread only copies the panes' texts, a few milliseconds between events
 // and only the parts changed since the copy before (DocumentTextCopy); a worker thread writes
 // them, a piece at a time, and is joined when the window goes. A saved page (its modified mark
-// cleared) or a deliberately discarded one removes the copy. The page kept for one Undo
-// (ReplacedPage) is in the copy too.
+// cleared, and no edited page an Undo away) or a deliberately discarded one removes the copy.
+// The page kept for one Undo is in the copy too.
 //
 // A copy that cannot be written is said once (Unkept), until one is written again; when the
 // program ends, a page with no copy goes to a fallback place.
@@ -78,7 +79,7 @@ private:
     void Changed();
     void Tick();
     void TakeSome();
-    bool PageModified() const;
+    bool HoldsUnsaved() const;
     std::shared_ptr<RecoverySlot> Slot();
     void FollowPanes();
 

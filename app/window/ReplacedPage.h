@@ -45,6 +45,8 @@ public:
     // freed.
     void Keep(PaneDocument page);
     bool CanUndo() const { return kept_.has_value(); }
+    // Whether the kept page holds edits never saved.
+    bool KeptHoldsEdits() const { return kept_ && kept_->edited; }
     // Whether the kept page is a large one, which comes back as long work (KeptText).
     bool KeptIsLarge() const;
     // Puts a kept page that is not large back into the pane, with its caret, view and modified

@@ -93,6 +93,47 @@ INSTANTIATE_TEST_SUITE_P(
                         true}),
     RowName());
 
+// A save cut short in the file itself left the complete page beside it. Each time that page
+// comes back into a window, named at start or dropped, the window names the kept page in a box
+// that does not wait, and the page opens as usual.
+TEST_F(WindowTest, KeptPageOfAnInterruptedSaveIsNamedWhenThePageComesBack) {
+    const QString path = WriteFile("page.htm", "old page");
+    ASSERT_EQ(::link(QFile::encodeName(path), QFile::encodeName(Path("other.htm"))), 0);
+    {
+        const auto form = Start();
+        Show(*form);
+        Pane(*form, "input")->setPlainText("Saved.");
+        Button(*form, "Button1")->click();
+        dialogs_.fileAnswers = {path};
+        dialogs_.questionAnswers = {true};
+        const PlannedFaults faults({{FileCall::Write, ENOSPC, 1, 1, FileCall::Reserve}});
+        Button(*form, "SaveB")->click();
+    }
+    const QString kept = path + ".scribolt-new";
+    ASSERT_TRUE(QFile::exists(kept));
+    const QStringList named{"An interrupted save of " + path + " left its complete page in:\n" +
+                            kept};
+
+    dialogs_.shown.clear();
+    const auto started = Start({path});
+    Show(*started);
+    EXPECT_EQ(dialogs_.Texts(Kind::Notice), named) << "named at start";
+    EXPECT_EQ(OutputText(*started), "old page");
+
+    dialogs_.shown.clear();
+    const auto dropped = Start();
+    Show(*dropped);
+    DropFiles(Pane(*dropped, "output"), {path});
+    EXPECT_EQ(dialogs_.Texts(Kind::Notice), named) << "dropped";
+    EXPECT_EQ(OutputText(*dropped), "old page");
+
+    QFile::remove(kept);
+    dialogs_.shown.clear();
+    const auto after = Start({path});
+    Show(*after);
+    EXPECT_TRUE(dialogs_.Texts(Kind::Notice).isEmpty()) << "no kept page, no word";
+}
+
 class WindowMemory : public WindowTest {};
 
 // A 2 GB file (sparse: it takes no room on the disk) is refused before a byte of it is read,

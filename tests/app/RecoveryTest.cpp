@@ -130,6 +130,30 @@ TEST_F(RecoveryTest, ThePageKeptForUndoComesBackAnUndoAway) {
     EXPECT_EQ(dialogs_.Texts(Kind::Error), QStringList());
 }
 
+// A dropped page file replaced a page edited by hand. The pane now holds an unmodified page, but
+// the edited one is an Undo away and still unsaved: a signal keeps both.
+TEST_F(RecoveryTest, AnEditedPageBehindAnOpenedPageIsKept) {
+    auto form = StartWithPage("First.");
+    QPlainTextEdit* page = Pane(*form, "output");
+    page->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page, "edited by hand");
+    const QString edited = page->toPlainText();
+    const QString file = WriteFile("other.htm", "<p>other\n");
+    DropFiles(page, {file});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OutputText(*form) == "<p>other\r\n"; }));
+    ASSERT_FALSE(OutputModified(*form));
+    EndBySignal(std::move(form));
+
+    WindowSet windows(dialogs_, shell_, places_);
+    ASSERT_TRUE(RecoverWithYes(windows));
+    const MainWindow& recovered = *windows.windows()[0];
+    QPlainTextEdit* recoveredPage = Pane(recovered, "output");
+    EXPECT_EQ(OutputText(recovered), "<p>other\r\n");
+    QTest::keyClick(recoveredPage, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recoveredPage->toPlainText() == edited; }))
+        << recoveredPage->toPlainText().toStdString();
+}
+
 // A page opened from a file comes back naming that file, and is saved there in its format.
 TEST_F(RecoveryTest, RecoveredPageKeepsItsFileAndFormat) {
     const std::string bytes = "\xEF\xBB\xBF<p>caf\xC3\xA9\n";

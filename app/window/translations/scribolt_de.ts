@@ -347,6 +347,12 @@ Trotzdem ersetzen?</translation>
         <source>The recovery copy %1 ends early: the panes hold what it kept, and the rest is missing.</source>
         <translation>Die Wiederherstellungskopie %1 endet vorzeitig: Die Bereiche enthalten, was sie bewahrt hat; der Rest fehlt.</translation>
     </message>
+    <message>
+        <source>An interrupted save of %1 left its complete page in:
+%2</source>
+        <translation>Ein abgebrochenes Speichern von %1 hat die vollständige Seite hinterlassen in:
+%2</translation>
+    </message>
 </context>
 <context>
     <name>scribolt::QtDialogs</name>
