@@ -10,7 +10,7 @@ namespace scribolt {
 // The window holds a file it opens several times over while it reads and shows it: the bytes,
 // the decoded text, the pane's document and the recovery copy. A file larger than the machine can
 // hold so is refused before a byte is read, instead of taking the machine's memory and failing
-// halfway. The command line streams its files and needs no limit.
+// halfway. The command line streams its files (TextFileReader) and needs no limit.
 
 // The largest file by the machine's memory: a sixteenth of the memory the process may use (the
 // machine's, or less where a control group or an address-space limit says so), at most 1024 MB,

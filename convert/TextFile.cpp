@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -161,6 +162,81 @@ void DecodeRegularFile(int fd, char* buffer, std::string& text, ReadEncoding enc
     }
 }
 
+// An unnamed file in $TMPDIR (else /tmp), gone with its descriptor; none where the folder takes
+// no such file.
+FileDescriptor UnnamedTemporaryFile() {
+    const char* folder = std::getenv("TMPDIR");
+    if (!folder || folder[0] != '/') {
+        folder = "/tmp";
+    }
+    return FileDescriptor(::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+}
+
+// The bytes of a stream read so far: in an unnamed temporary file, so that memory stays bounded
+// whatever comes, or in memory where no such file can be made or it fills.
+class StreamCopy {
+public:
+    StreamCopy() : file_(UnnamedTemporaryFile()) {}
+
+    void Append(std::string_view piece) {
+        if (file_.get() >= 0) {
+            if (WriteAll(file_.get(), piece)) {
+                inFile_ += piece.size();
+                return;
+            }
+            MoveIntoMemory();
+        }
+        bytes_.append(piece);
+    }
+
+    // The file, read again from its start; -1 when the bytes are in memory.
+    int Rewound() const {
+        return file_.get() >= 0 && ::lseek(file_.get(), 0, SEEK_SET) == 0 ? file_.get() : -1;
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    // The pieces the file took whole come into memory; a piece it took in part follows them.
+    void MoveIntoMemory() {
+        if (::lseek(file_.get(), 0, SEEK_SET) != 0) {
+            throw std::system_error(errno, std::generic_category());
+        }
+        bytes_ = ReadEverything(file_.get());
+        if (bytes_.size() < inFile_) {
+            throw std::system_error(EIO, std::generic_category());
+        }
+        bytes_.resize(inFile_);
+        file_ = FileDescriptor(-1);
+    }
+
+    FileDescriptor file_;
+    std::size_t inFile_ = 0;
+    std::string bytes_;
+};
+
+// A stream (standard input, a pipe) can be read only once, and how to decode it is known only
+// at its end: it is copied, then decoded as a regular file is.
+template <class Decoded>
+void DecodeStream(int fd, char* buffer, std::string& text, ReadEncoding encoding, Decoded decoded) {
+    StreamCopy copy;
+    const bool read = ReadPieces(
+        fd, buffer, UINT64_MAX,
+        [&](std::string_view piece, bool) {
+            copy.Append(piece);
+            return std::size_t{0};
+        },
+        [](ssize_t) { return true; });
+    if (!read) {
+        throw std::system_error(errno, std::generic_category());
+    }
+    if (const int file = copy.Rewound(); file >= 0) {
+        DecodeRegularFile(file, buffer, text, encoding, decoded);
+    } else {
+        text = DecodeTextFile(copy.bytes(), encoding);
+        decoded(text);
+    }
+}
+
 // Opens a file for reading and runs `read` on it, telling whether it is a regular file; any failure
 // to read it is "Cannot open file".
 template <class Read>
@@ -188,30 +264,35 @@ std::string DecodeTextFile(std::string_view bytes, ReadEncoding encoding) {
     return text;
 }
 
-std::string ReadStandardInput() {
-    try {
-        return ReadEverything(STDIN_FILENO);
-    } catch (const std::system_error&) {
-        throw FileError::CannotOpen("standard input");
-    }
-}
-
 TextFileReader::TextFileReader() : buffer_(new char[kReadBufferBytes]) {}
 
 TextFileReader::~TextFileReader() = default;
 
 void TextFileReader::Read(const std::string& path, const WriteBytes& take, ReadEncoding encoding) {
-    WithFileToRead(path, [&](int fd, bool regular) {
-        if (!regular) {
-            take(DecodeTextFile(ReadEverything(fd), encoding));
-            return;
-        }
-        decoded_.clear();
-        DecodeRegularFile(fd, buffer_.get(), decoded_, encoding, [&](std::string& text) {
-            take(text);
-            text.clear();
-        });
-    });
+    WithFileToRead(path, [&](int fd, bool regular) { Decode(fd, regular, take, encoding); });
+}
+
+void TextFileReader::ReadStandardInput(const WriteBytes& take, ReadEncoding encoding) {
+    struct stat info {};
+    try {
+        Decode(STDIN_FILENO, ::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode), take,
+               encoding);
+    } catch (const std::system_error&) {
+        throw FileError::CannotOpen("standard input");
+    }
+}
+
+void TextFileReader::Decode(int fd, bool regular, const WriteBytes& take, ReadEncoding encoding) {
+    decoded_.clear();
+    const auto handOn = [&](std::string& text) {
+        take(text);
+        text.clear();
+    };
+    if (regular) {
+        DecodeRegularFile(fd, buffer_.get(), decoded_, encoding, handOn);
+    } else {
+        DecodeStream(fd, buffer_.get(), decoded_, encoding, handOn);
+    }
 }
 
 void ReadTextFile(const std::string& path, const WriteBytes& take, ReadEncoding encoding) {

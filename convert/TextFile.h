@@ -25,9 +25,6 @@ enum class ReadEncoding {
 // Windows-1252 byte become "&#N;". Every lone CR or LF becomes CR LF.
 std::string DecodeTextFile(std::string_view bytes, ReadEncoding encoding = ReadEncoding::Automatic);
 
-// Reads standard input to its end; throws FileError when reading fails.
-std::string ReadStandardInput();
-
 // Reads a text file as Windows-1252 text, handed to `take` in pieces, so that no more than one
 // piece is held at a time; throws FileError "Cannot open file %s" when it cannot.
 void ReadTextFile(const std::string& path, const WriteBytes& take,
@@ -45,8 +42,16 @@ public:
 
     void Read(const std::string& path, const WriteBytes& take,
               ReadEncoding encoding = ReadEncoding::Automatic);
+    // Reads standard input to its end; throws FileError "Cannot open file standard input" when
+    // reading fails.
+    void ReadStandardInput(const WriteBytes& take, ReadEncoding encoding = ReadEncoding::Automatic);
 
 private:
+    // A stream (standard input, a pipe) is copied into an unnamed temporary file, in $TMPDIR
+    // else /tmp, and read from there, so that memory stays bounded whatever its length; where
+    // the folder takes no such file or it fills, the rest is held in memory.
+    void Decode(int fd, bool regular, const WriteBytes& take, ReadEncoding encoding);
+
     std::unique_ptr<char[]> buffer_;
     std::string decoded_;
 };

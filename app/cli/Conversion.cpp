@@ -46,7 +46,7 @@ void Converter::Convert(const Conversion& conversion) {
     WebPageWriter page(page_);
     const auto feed = [&](std::string_view text) { page.Feed(text); };
     if (conversion.input == "-") {
-        feed(DecodeTextFile(ReadStandardInput(), encoding_));
+        reader_.ReadStandardInput(feed, encoding_);
     } else {
         reader_.Read(conversion.input, feed, encoding_);
     }

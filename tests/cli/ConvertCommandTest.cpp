@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
@@ -53,6 +56,30 @@ TEST(ConvertCommand, DashReadsStandardInputWithoutADisplay) {
     EXPECT_NE(result.out.find("<h5><center>Title</center></h5><!--title-->\r\n<P>\r\nBody&#46;"),
               std::string::npos);
     EXPECT_EQ(result.err, "");
+}
+
+// A stream can be read only once, and its encoding is known only at its end: 64 MB through a
+// pipe are held in a temporary file meanwhile, not in memory (it once took twice the input).
+TEST(ConvertCommand, StandardInputIsReadInBoundedMemory) {
+    TempFolder folder;
+    const std::string pipe = folder.Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    constexpr std::size_t kLines = (64 << 20) / 64;
+    std::thread writer([&] {
+        std::ofstream stream(pipe, std::ios::binary);
+        const std::string line =
+            "Caf\xC3\xA9 <b>bold</b> & a line of plain prose, 64 bytes long.\n";
+        for (std::size_t i = 0; i < kLines; ++i) {
+            stream << line;
+        }
+    });
+    const ProcessResult result =
+        RunProcess({SCRIBOLT_BINARY, "--convert", "-"}, pipe, {}, "/dev/null");
+    writer.join();
+    EXPECT_EQ(result.status, 0) << result.err;
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 32 << 10) << "kB at the peak for 64 MB of input";
 }
 
 TEST(ConvertCommand, InputThatCannotBeOpened) {

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "convert/FileCalls.h"
 #include "convert/FileError.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WholeTextFile.h"
@@ -146,6 +152,63 @@ TEST(TextFileReader, ReadsEachFileAsItIsReadAlone) {
         }
         EXPECT_EQ(read, testing::WholeTextFile(path)) << path;
     }
+}
+
+// A stream is read once, and how to decode it is known only at its end; it is held meanwhile in
+// an unnamed temporary file, or in memory where the temporary folder takes none or fills. Every
+// way it is held, a stream reads as the same bytes in a file do.
+TEST(ReadTextFile, AStreamReadsAsAFileWithTheSameBytes) {
+    constexpr std::size_t kPiece = 1 << 20;
+    const std::string contents[] = {
+        "",
+        "Caf\xC3\xA9\nline two",
+        std::string(3 * kPiece, 'a') + "\xC3\xA9 ends in CR\r",
+        std::string(kPiece + 7, 'a') + "\xE9 is no UTF-8\n",  // read as Windows-1252 after all
+        "\xEF\xBB\xBF" + std::string(2 * kPiece, 'b') + "\xE2\x82\xAC\r\n",
+    };
+    struct Holding {
+        const char* name;
+        const char* temporaryFolder;
+        std::vector<Fault> faults;
+    };
+    testing::TempFolder folder;
+    const std::string temporaryFolder = folder.path();
+    const Holding holdings[] = {
+        {"temporary file", temporaryFolder.c_str(), {}},
+        {"no temporary folder", "/nonexistent-folder", {}},
+        {"temporary file fills", temporaryFolder.c_str(), {{FileCall::Write, ENOSPC, 2}}},
+        {"temporary file takes half a piece, then fills",
+         temporaryFolder.c_str(),
+         {{FileCall::Write, 0, 2}, {FileCall::Write, ENOSPC, 3}}},
+    };
+    const char* const earlierFolder = std::getenv("TMPDIR");
+    const std::string stream = folder.Path("stream");
+    ASSERT_EQ(::mkfifo(stream.c_str(), 0600), 0);
+    for (const Holding& holding : holdings) {
+        ::setenv("TMPDIR", holding.temporaryFolder, 1);
+        for (const std::string& bytes : contents) {
+            std::thread writer([&] { std::ofstream(stream, std::ios::binary) << bytes; });
+            std::string read;
+            {
+                const PlannedFaults faults(holding.faults);
+                ReadTextFile(stream, [&](std::string_view piece) { read.append(piece); });
+            }
+            writer.join();
+            const std::string expected = DecodeTextFile(bytes);
+            const auto differ =
+                std::mismatch(read.begin(), read.end(), expected.begin(), expected.end());
+            EXPECT_TRUE(read == expected)
+                << holding.name << ", " << bytes.size() << " bytes: read " << read.size()
+                << ", expected " << expected.size() << ", first difference at "
+                << differ.first - read.begin();
+        }
+    }
+    earlierFolder ? ::setenv("TMPDIR", earlierFolder, 1) : ::unsetenv("TMPDIR");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"stream"}) << "no temporary file is left";
 }
 
 TEST(ReadTextFile, MissingFileOrFolderCannotBeOpened) {
