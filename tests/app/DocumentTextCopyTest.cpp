@@ -196,6 +196,42 @@ TEST(DocumentTextCopy, FollowsTheDocumentItIsGiven) {
     EXPECT_EQ(Joined(copy), "another\ntext");
 }
 
+// An edit at the border of two pieces takes again only the pieces it touches, so a copy after a
+// few keys costs in proportion to the change, not to the page: typed at the border, it falls in
+// the piece after; deleting the line break before the border joins the two pieces.
+TEST(DocumentTextCopy, AnEditAtAPieceBorderTakesAgainOnlyThePiecesItTouches) {
+    struct Row {
+        const char* name;
+        int from;  // from the border
+        int removed;
+        const char* added;
+        bool firstPieceKept;
+    };
+    for (const Row& row : {Row{"typed at the border", 0, 0, "typed", true},
+                           Row{"a line break typed at the border", 0, 0, "\n", true},
+                           Row{"deleted up to the border", -5, 5, "", false},
+                           Row{"deleted from the border", 0, 5, "", true}}) {
+        SCOPED_TRACE(row.name);
+        QPlainTextEdit pane;
+        pane.setPlainText(ManyPieces());
+        DocumentTextCopy copy;
+        copy.Follow(pane.document());
+        copy.TakeAll();
+        const QByteArrayList before = copy.Pieces();
+        ASSERT_GE(before.size(), 4);
+        const int border = int(QString::fromUtf8(before[0]).size());
+        Replace(pane, border + row.from, border + row.from + row.removed, row.added);
+        copy.TakeAll();
+        const QByteArrayList after = copy.Pieces();
+        EXPECT_EQ(Joined(copy), Lines(pane.document()->toRawText()));
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after[0].isSharedWith(before[0]), row.firstPieceKept);
+        for (qsizetype i = 2; i < after.size(); ++i) {
+            EXPECT_TRUE(after[i].isSharedWith(before[i])) << "piece " << i << " was taken again";
+        }
+    }
+}
+
 // The copy is UTF-8: an unpaired surrogate, which only a paste puts in a pane, is kept as the
 // U+FFFD that saving writes for it, and a pair stays one character.
 TEST(DocumentTextCopy, UnpairedSurrogatesBecomeWhatSavingWrites) {

@@ -71,6 +71,26 @@ TEST_P(SoftBreaksTest, TextIsAsAPlainDocumentHoldsIt) {
                 EXPECT_FALSE(block.text().front().isLowSurrogate()) << "a pair parted";
             }
         }
+        // A selection that starts or ends at a soft break, or beside one, holds what the same
+        // stretch of the text holds, and nothing when it holds only the soft break.
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (!ContinuesLine(block)) {
+                continue;
+            }
+            const int soft = block.position() - 1;
+            for (const int from : {soft - 1, soft, soft + 1}) {
+                for (const int to : {soft + 1, soft + 2}) {
+                    QTextCursor selection(&document);
+                    selection.setPosition(from);
+                    selection.setPosition(to, QTextCursor::KeepAnchor);
+                    QTextCursor same(&plain);
+                    same.setPosition(TextOffsetOf(document, from));
+                    same.setPosition(TextOffsetOf(document, to), QTextCursor::KeepAnchor);
+                    EXPECT_EQ(SelectedTextOf(selection), same.selectedText()) << from << "-" << to;
+                    EXPECT_EQ(SelectionHoldsSoftBreak(selection), from <= soft && soft < to);
+                }
+            }
+        }
         // A position on either side of a soft break is the same place in the text.
         for (const int offset : {0, 4095, 4096, 4097, int(text.size())}) {
             if (offset <= text.size()) {
