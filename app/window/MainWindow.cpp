@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "ColMemo/ColMemo.h"
+#include "ColMemo/SoftBreaks.h"
 #include "app/window/AccessibleNames.h"
 #include "app/window/BusyCursor.h"
 #include "app/window/Dialogs.h"
@@ -251,11 +252,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::KeyPress:
-            // The pane's own undo comes first; past it, the page a new one replaced.
-            if (watched == pagePane_ &&
-                static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo) &&
-                !pagePane_->document()->isUndoAvailable() && replacedPage_->CanUndo()) {
-                Guard([this] { UndoPageReplacement(); });
+            // The pane's own undo and redo come first; past them, the page on the other side of a
+            // replacement.
+            if (watched == pagePane_ && PassesPageHistory(*static_cast<QKeyEvent*>(event))) {
+                Guard([this] { SwapReplacedPage(); });
                 return true;
             }
             break;
@@ -482,23 +482,31 @@ bool MainWindow::MayReplacePage() {
                              false);
 }
 
-// Undo swaps the two pages, so that the page it replaces is not lost either.
-void MainWindow::UndoPageReplacement() {
-    if (!replacedPage_->CanUndo()) {
-        return;
-    }
+// Undo at the start of the page's own history, or Redo at its end, when a replaced page lies
+// that way.
+bool MainWindow::PassesPageHistory(const QKeyEvent& key) const {
+    const QTextDocument& page = *pagePane_->document();
+    return (key.matches(QKeySequence::Undo) && !page.isUndoAvailable() &&
+            replacedPage_->CanUndo()) ||
+           (key.matches(QKeySequence::Redo) && !page.isRedoAvailable() && replacedPage_->CanRedo());
+}
+
+// Swaps the shown page and the kept one, so that the page it takes away is not lost either.
+void MainWindow::SwapReplacedPage() {
     if (replacedPage_->KeptIsLarge()) {
-        UndoLargePageReplacement();
+        SwapLargeReplacedPage();
         return;
     }
-    ShowPageIdentity(replacedPage_->Undo());
+    ShowPageIdentity(replacedPage_->Swap());
 }
 
 // A large page comes back as a large page is loaded, while the window answers; the page it
-// replaces is kept in its stead.
-void MainWindow::UndoLargePageReplacement() {
+// replaces is kept in its stead, on the other side.
+void MainWindow::SwapLargeReplacedPage() {
+    const auto shownSide =
+        replacedPage_->CanUndo() ? ReplacedPage::Side::After : ReplacedPage::Side::Before;
     ReplacedPage::KeptText back = replacedPage_->TakeKeptText();
-    replacedPage_->KeepNextReplaced();
+    replacedPage_->KeepNextReplaced(shownSide);
     qint64 size = 0;
     for (const QByteArray& piece : back.pieces) {
         size += piece.size();
@@ -512,9 +520,11 @@ void MainWindow::UndoLargePageReplacement() {
     };
     Take(JobSource::OfTask(std::move(task), size),
          [this, back = std::move(back)](PaneJob::Outcome&) {
-             QTextCursor caret(pagePane_->document());
-             caret.setPosition(back.anchor);
-             caret.setPosition(back.position, QTextCursor::KeepAnchor);
+             QTextDocument& page = *pagePane_->document();
+             QTextCursor caret(&page);
+             caret.setPosition(colmemo::PositionOfTextOffset(page, back.anchor));
+             caret.setPosition(colmemo::PositionOfTextOffset(page, back.position),
+                               QTextCursor::KeepAnchor);
              pagePane_->setTextCursor(caret);
              pagePane_->horizontalScrollBar()->setValue(back.scroll.x());
              pagePane_->verticalScrollBar()->setValue(back.scroll.y());

@@ -20,6 +20,7 @@
 class QAction;
 class QBoxLayout;
 class QFrame;
+class QKeyEvent;
 class QKeySequence;
 class QLabel;
 class QMenu;
@@ -153,9 +154,10 @@ private:
     // An edited page too large to keep for Undo is replaced only after a Yes; true to go on.
     bool MayReplacePage();
     // Puts the page that the last page coming in replaced back into the page pane.
-    void UndoPageReplacement();
+    bool PassesPageHistory(const QKeyEvent& key) const;
+    void SwapReplacedPage();
     void ShowPageIdentity(const PageIdentity& page);
-    void UndoLargePageReplacement();
+    void SwapLargeReplacedPage();
     // True when the source pane holds text typed or pasted that never reached a page.
     bool SourceHoldsTypedText() const;
     void EnableResultCommands();

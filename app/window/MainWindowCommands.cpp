@@ -51,11 +51,11 @@ void MainWindow::InsertMakerLink() {
 // One step back, as Ctrl+Z takes it; what it undid can be redone. Past the pane's own history,
 // the page a new one replaced comes back.
 void MainWindow::UndoPageEdit() {
-    if (!pagePane_->document()->isUndoAvailable()) {
-        UndoPageReplacement();
-        return;
+    if (pagePane_->document()->isUndoAvailable()) {
+        pagePane_->undo();
+    } else if (replacedPage_->CanUndo()) {
+        SwapReplacedPage();
     }
-    pagePane_->undo();
 }
 
 void MainWindow::CutFromPage() {

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
+#include "ColMemo/SoftBreaks.h"
 #include "app/window/PaneJob.h"
 
 namespace scribolt {
@@ -24,20 +25,25 @@ bool ReplacedPage::FitsLimit() const {
 void ReplacedPage::Keep(PaneDocument page) {
     // Only edited pages are kept, but for the one an Undo swaps away.
     const bool edited = !keepNext_ || nextEdited_;
+    const Side side = keepNext_ ? nextSide_ : Side::Before;
     keepNext_ = false;
     takingTimer_.stop();
     taking_.reset();
     if (kept_) {
         DisposeDocument(kept_->page.document);
     }
-    kept_ = Kept{std::move(page), identityOfShown_(), edited, false, {}};
+    kept_ = Kept{std::move(page), identityOfShown_(), edited, side, false, {}};
     QTextDocument& document = *kept_->page.document;
     kept_->large = IsLongWork(document.characterCount());
     if (kept_->large) {
         const QTextCursor& caret = kept_->page.caret;
-        kept_->taken = {
-            {},   document.isModified(), caret.anchor(), caret.position(), kept_->page.scroll, {},
-            false};
+        kept_->taken = {{},
+                        document.isModified(),
+                        colmemo::TextOffsetOf(document, caret.anchor()),
+                        colmemo::TextOffsetOf(document, caret.position()),
+                        kept_->page.scroll,
+                        {},
+                        false};
         taking_ = std::make_unique<DocumentTextCopy>();
         taking_->Follow(&document);
         takingTimer_.start(0);
@@ -89,10 +95,10 @@ void ReplacedPage::KeepRecovered(KeptText text) {
     }
     const bool edited = text.edited;
     PageIdentity identity = text.identity;
-    kept_ = Kept{{}, std::move(identity), edited, true, std::move(text)};
+    kept_ = Kept{{}, std::move(identity), edited, Side::Before, true, std::move(text)};
 }
 
-PageIdentity ReplacedPage::Undo() {
+PageIdentity ReplacedPage::Swap() {
     keepNext_ = false;
     PageIdentity current = identityOfShown_();
     Kept back = std::move(*kept_);
@@ -101,7 +107,8 @@ PageIdentity ReplacedPage::Undo() {
     PaneDocument shown = ShownDocument(pane_);
     Show(pane_, back.page);
     edited_ = back.edited;
-    kept_ = Kept{std::move(shown), std::move(current), currentEdited, false, {}};
+    const Side side = back.side == Side::Before ? Side::After : Side::Before;
+    kept_ = Kept{std::move(shown), std::move(current), currentEdited, side, false, {}};
     return back.identity;
 }
 

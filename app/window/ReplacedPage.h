@@ -3,7 +3,9 @@
 
 // A page that Make Web Page or a loaded file replaced while it held edits never saved is kept
 // aside, whole, so that one Undo brings it back: an hour of work by hand is never lost to a
-// button pressed again.
+// button pressed again. The two pages make one history: Undo past the newer page's own steps
+// brings the older page back, further Undo walks through the older page's steps, and Redo past
+// them returns to the newer page.
 
 #include <QByteArrayList>
 #include <QObject>
@@ -41,18 +43,24 @@ public:
     bool KeepsCurrent() const { return (edited_ || keepNext_) && FitsLimit(); }
     bool LosesEditsWhenReplaced() const { return edited_ && !FitsLimit(); }
 
+    // Where the kept page lies in the history: before the shown one (Undo brings it back) or
+    // after it (Redo does).
+    enum class Side { Before, After };
+
     // Takes the page a new one replaced, which the pane showed until now; a page kept earlier is
     // freed.
     void Keep(PaneDocument page);
-    bool CanUndo() const { return kept_.has_value(); }
+    bool CanUndo() const { return kept_ && kept_->side == Side::Before; }
+    bool CanRedo() const { return kept_ && kept_->side == Side::After; }
     // Whether the kept page holds edits never saved.
     bool KeptHoldsEdits() const { return kept_ && kept_->edited; }
     // Whether the kept page is a large one, which comes back as long work (KeptText).
     bool KeptIsLarge() const;
-    // Puts a kept page that is not large back into the pane, with its caret, view and modified
-    // mark, and keeps the page it replaces in its stead, so that nothing is lost and Undo again
-    // returns to it. Gives the identity of the page put back.
-    PageIdentity Undo();
+    // Puts a kept page that is not large back into the pane, with its caret, view, modified mark
+    // and its own undo history, and keeps the page it replaces in its stead, on the other side,
+    // so that nothing is lost: Undo brings the older page, Redo the newer one. Gives the identity
+    // of the page put back.
+    PageIdentity Swap();
 
     // A large kept page is kept as its text, taken between events once it is kept: showing its
     // document again would walk all its lines at once (ReplacedPageWidgetBench). It comes back as
@@ -61,6 +69,8 @@ public:
     struct KeptText {
         QByteArrayList pieces;  // the text (DocumentTextCopy), joined by who puts it back
         bool modified = false;
+        // Offsets in the text, not positions in the document: the page put back may hold its long
+        // lines cut elsewhere.
         int anchor = 0;
         int position = 0;
         QPoint scroll;
@@ -69,10 +79,12 @@ public:
     };
     // Completes the taking of the text when it is still under way.
     KeptText TakeKeptText();
-    // The page showing now is kept when the next one replaces it, edited or not: Undo swaps.
-    void KeepNextReplaced() {
+    // The page showing now is kept, on `side`, when the next one replaces it, edited or not: a
+    // large page swaps.
+    void KeepNextReplaced(Side side) {
         keepNext_ = true;
         nextEdited_ = edited_;
+        nextSide_ = side;
     }
     // A page brought back by long work is in: it is as edited as it was when kept.
     void Restored(bool edited) { edited_ = edited; }
@@ -103,6 +115,7 @@ private:
         PaneDocument page;  // the pane parents it, and frees it with itself; none once taken
         PageIdentity identity;
         bool edited;
+        Side side = Side::Before;
         bool large = false;
         KeptText taken;  // of a large page
     };
@@ -112,6 +125,7 @@ private:
     bool edited_ = false;
     bool keepNext_ = false;
     bool nextEdited_ = false;  // whether that page was edited, as filling another changes it
+    Side nextSide_ = Side::Before;
     qsizetype limit_ = kKeepLimit;
     std::optional<Kept> kept_;
     // Takes a large kept page's text between events, then frees its document.

@@ -123,8 +123,8 @@ TEST_F(RecoveryTest, ThePageKeptForUndoComesBackAnUndoAway) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return recoveredPage->toPlainText() == edited; }))
         << recoveredPage->toPlainText().toStdString();
     EXPECT_TRUE(OutputModified(recovered));
-    // Undo again returns to the newer page: neither is lost.
-    QTest::keyClick(recoveredPage, Qt::Key_Z, Qt::ControlModifier);
+    // Redo returns to the newer page: neither is lost.
+    QTest::keyClick(recoveredPage, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return OutputText(recovered) == MakeWebPage("Second.").page; }));
     EXPECT_EQ(dialogs_.Texts(Kind::Error), QStringList());

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ColMemo/SoftBreaks.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/ReplacedPage.h"
 #include "tests/app/EditingFixture.h"
@@ -111,25 +112,113 @@ TEST_F(ReplacedPageTest, OneUndoBringsBackAnEditedPageThatANewOneReplaced) {
     }
 }
 
-// Undo swaps the two pages, so the newer page is not lost to it either; the menu offers it.
-TEST_F(ReplacedPageTest, UndoAgainReturnsToTheNewerPage) {
+// The two pages make one history. Undo walks back through the newer page's steps, then to the
+// older page and through its steps; Redo walks forward again and returns to the newer page and
+// its steps. Nothing lies beyond either end. A large page is kept as its text, so it comes back
+// without steps of its own.
+TEST_F(ReplacedPageTest, TheTwoPagesMakeOneHistory) {
     for (const std::string& source : {std::string("Old\n"), LargeSource()}) {
         SCOPED_TRACE(source.size());
+        const bool large = source.size() > 1000;
         MakePage(QString::fromStdString(source));
-        // An edited page with no undo history of its own, as a recovered page comes in.
+        const QString made = output_->toPlainText();
+        QTest::keyClicks(output_, "typed");
+        const QString typed = output_->toPlainText();
         Choose("br");
-        output_->document()->clearUndoRedoStacks();
-        const QString edited = output_->toPlainText();
+        const QString older = output_->toPlainText();
         MakePage(QString::fromStdString(source) + "New\n");
         const QString newer = output_->toPlainText();
-        Choose("pUndo");
-        WaitForWork();
-        EXPECT_TRUE(output_->toPlainText() == edited);
-        PressUndo();
-        EXPECT_TRUE(output_->toPlainText() == newer);
-        PressUndo();
-        EXPECT_TRUE(output_->toPlainText() == edited);
+        QTest::keyClicks(output_, "more");
+        const QString newerEdited = output_->toPlainText();
+
+        struct Step {
+            const char* key;
+            QString page;
+        };
+        std::vector<Step> steps = {{"undo", newer}, {"undo", older}};
+        if (large) {
+            steps.push_back({"undo", older});
+        } else {
+            steps.insert(steps.end(), {{"undo", typed},
+                                       {"undo", made},
+                                       {"undo", made},
+                                       {"redo", typed},
+                                       {"redo", older}});
+        }
+        if (large) {
+            steps.insert(steps.end(), {{"redo", newer}, {"redo", newer}, {"menu undo", older}});
+        } else {
+            steps.insert(steps.end(), {{"redo", newer},
+                                       {"redo", newerEdited},
+                                       {"redo", newerEdited},
+                                       {"undo", newer},
+                                       {"menu undo", older}});
+        }
+        const auto name = [&](const QString& page) {
+            for (const auto& [known, text] : {std::pair{"made", made},
+                                              {"typed", typed},
+                                              {"older", older},
+                                              {"newer", newer},
+                                              {"newer edited", newerEdited}}) {
+                if (page == text) {
+                    return std::string(known);
+                }
+            }
+            return page.left(80).toStdString();
+        };
+        for (const Step& step : steps) {
+            if (std::string_view(step.key) == "menu undo") {
+                Choose("pUndo");
+            } else if (std::string_view(step.key) == "undo") {
+                QTest::keyClick(output_, Qt::Key_Z, Qt::ControlModifier);
+            } else {
+                QTest::keyClick(output_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            }
+            WaitForWork();
+            ASSERT_TRUE(output_->toPlainText() == step.page)
+                << "step " << &step - steps.data() << ", " << step.key << ": "
+                << name(output_->toPlainText()) << " instead of " << name(step.page);
+        }
     }
+}
+
+// A large page kept for Undo is kept as its text; its long lines are cut again where the fill
+// cuts them, which need not be where typing had left the cuts. Caret and selection come back at
+// the same places in the text.
+TEST_F(ReplacedPageTest, ALargePageComesBackWithItsSelectionInTheText) {
+    std::string page;
+    for (int line = 0; line < 3; ++line) {
+        for (int word = 0; word < 4000; ++word) {
+            page += "w" + std::to_string(word) + " ";
+        }
+        page += "\n";
+    }
+    while (page.size() < (2u << 20)) {
+        page += "<p>a short line of the page</p>\n";
+    }
+    DropFiles(output_->viewport(), {WriteFile("long.htm", page)});
+    WaitForWork();
+    // 3,000 characters typed into the first block of the second line move every later cut of
+    // that line once the page is filled again.
+    QTextCursor typing(output_->document());
+    typing.setPosition(
+        colmemo::PositionOfTextOffset(*output_->document(), int(page.find('\n')) + 10));
+    typing.insertText(QString(3000, u'x'));
+    const int anchor = int(page.find('\n')) + 3000 + 20'000;
+    const int position = anchor + 9000;
+    QTextCursor selection(output_->document());
+    selection.setPosition(colmemo::PositionOfTextOffset(*output_->document(), anchor));
+    selection.setPosition(colmemo::PositionOfTextOffset(*output_->document(), position),
+                          QTextCursor::KeepAnchor);
+    output_->setTextCursor(selection);
+    const QString selected = colmemo::SelectedTextOf(selection);
+
+    MakePage("Small now.\n");
+    PressUndo();
+    const QTextCursor back = output_->textCursor();
+    EXPECT_EQ(colmemo::TextOffsetOf(*output_->document(), back.anchor()), anchor);
+    EXPECT_EQ(colmemo::TextOffsetOf(*output_->document(), back.position()), position);
+    EXPECT_TRUE(colmemo::SelectedTextOf(back) == selected);
 }
 
 // A large page comes back as long work; Cancel leaves the newer page, and the edited one is still
