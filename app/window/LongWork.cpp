@@ -281,11 +281,17 @@ void LongWork::Cancel() {
     }
 }
 
+// A job's worker may be writing a file: it ends before the window goes on to close, so that
+// nothing writes into what closing removes.
 void LongWork::Stop() {
     if (Busy()) {
+        PaneJob* const job = job_;
         GoBack();
         ends_ = {};
         End();
+        if (job) {
+            job->Wait();
+        }
     }
 }
 

@@ -80,7 +80,8 @@ public:
     void KeepReplacedPagesIn(ReplacedPage& keeper) { keeper_ = &keeper; }
     // The user's Cancel: the panes are left as they were, and the work is over.
     void Cancel();
-    // Stops the work as Cancel does, with nothing to follow: the window is closing.
+    // Stops the work as Cancel does, with nothing to follow, and waits for a job's worker to
+    // end: the window is closing.
     void Stop();
 
 protected:
