@@ -164,9 +164,11 @@ void BoundBlocks(QTextDocument& document, int from, int to, int editEnd) {
     }
     QTextCursor cursor(&document);
     if (document.isUndoRedoEnabled() && document.availableUndoSteps() > 0) {
+        cursor.joinPreviousEditBlock();
+        // Placed inside the edit block: a cursor placed outside one lays out its line, which the
+        // edit may have left megabytes long.
         QTextCursor end(&document);
         end.setPosition(std::clamp(editEnd, 0, document.characterCount() - 1));
-        cursor.joinPreviousEditBlock();
         ApplyFixes(cursor, fixes);
         EndStepAt(cursor, end);
         cursor.endEditBlock();

@@ -8,7 +8,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ColMemo/SoftBreaks.h"
 #include "app/window/Dialogs.h"
+#include "app/window/DocumentTextCopy.h"
+#include "app/window/KeptText.h"
+#include "app/window/LongWork.h"
 #include "app/window/PaneEdit.h"
 #include "app/window/ReplaceDialog.h"
 
@@ -45,8 +49,11 @@ QRect SelectionOnScreen(const QPlainTextEdit& pane) {
 
 }  // namespace
 
-FindReplace::FindReplace(QPlainTextEdit& pane, Dialogs& dialogs, QWidget* window)
-    : pane_(pane), dialogs_(dialogs), dialog_(new ReplaceDialog(window)) {}
+FindReplace::FindReplace(QPlainTextEdit& pane, Dialogs& dialogs, QWidget* window, RunJob runJob)
+    : pane_(pane),
+      dialogs_(dialogs),
+      dialog_(new ReplaceDialog(window)),
+      runJob_(std::move(runJob)) {}
 
 void FindReplace::Open() {
     dialog_->SetFindText(SelectedText(pane_));
@@ -72,12 +79,38 @@ void FindReplace::FindNext() {
 void FindReplace::Replace(bool replaceAll) {
     if (replaceAll) {
         // Quiet also when it replaced nothing.
-        ReplaceAllAfterSelection(pane_, dialog_->FindText(), dialog_->ReplaceText());
+        if (IsLongWork(pane_.document()->characterCount())) {
+            ReplaceAllAsLongWork(dialog_->FindText(), dialog_->ReplaceText());
+        } else {
+            ReplaceAllAfterSelection(pane_, dialog_->FindText(), dialog_->ReplaceText());
+        }
     } else if (SelectedText(pane_) == dialog_->FindText() || SelectNextOccurrence()) {
         // The selection is usually the hit Find Next selected; otherwise the next occurrence is
         // replaced at once.
         ReplaceSelection(pane_, dialog_->ReplaceText());
     }
+}
+
+// As ReplaceAllAfterSelection, on the text the pane shows: the kept codes of the copy as the
+// characters shown for them, its lines parted as the document's raw text parts them.
+void FindReplace::ReplaceAllAsLongWork(const QString& what, const QString& with) {
+    if (what.isEmpty()) {
+        return;
+    }
+    const qsizetype from =
+        colmemo::TextOffsetOf(*pane_.document(), pane_.textCursor().selectionEnd());
+    runJob_(JobSource::OfPane(pane_, [from, what, with](QByteArrayList pieces) -> PaneJob::Task {
+        return [from, what, with, pieces = std::move(pieces)](PaneJob& job) mutable {
+            QString text = DocumentTextCopy::JoinPieces(std::exchange(pieces, {}));
+            ShowKeptCodes(text);
+            text.replace(u'\n', QChar::ParagraphSeparator);
+            PaneJob::Outcome outcome;
+            if (job.Advance(PaneJob::kWorkerShare / 2, PaneJob::kWholeBar)) {
+                outcome.outputSplice = SpliceOfReplaceAll(text, from, what, with);
+            }
+            return outcome;
+        };
+    }));
 }
 
 // Selects the next occurrence of the find text after the selection; without wrapping to the

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QPlainTextEdit;
 class QWidget;
@@ -9,16 +10,21 @@ class QWidget;
 namespace scribolt {
 
 class Dialogs;
+class JobSource;
 class ReplaceDialog;
 
 // Find and replace in the result pane: the modeless dialog Repl1, the replacement presets and the
 // search steps. Searches run forward from the selection, case-sensitively, without wrapping; a
 // search that finds nothing beeps. The window wires the menu item, the keys and the dialog's
-// buttons to it.
+// buttons to it. Replace All over a large page is long work: its page is taken between events,
+// the new text worked out in the worker and put in a slice at a time (PaneSplice).
 class FindReplace {
 public:
+    // Runs a job as the window runs long work (MainWindow::Take).
+    using RunJob = std::function<void(JobSource source)>;
+
     // The dialog is made at once, as a child of `window`.
-    FindReplace(QPlainTextEdit& pane, Dialogs& dialogs, QWidget* window);
+    FindReplace(QPlainTextEdit& pane, Dialogs& dialogs, QWidget* window, RunJob runJob);
 
     ReplaceDialog& Dialog() const { return *dialog_; }
 
@@ -33,10 +39,12 @@ public:
 private:
     bool SelectNextOccurrence();
     void MoveDialogOffSelection();
+    void ReplaceAllAsLongWork(const QString& what, const QString& with);
 
     QPlainTextEdit& pane_;
     Dialogs& dialogs_;
     ReplaceDialog* dialog_;
+    RunJob runJob_;
 };
 
 }  // namespace scribolt

@@ -190,6 +190,9 @@ void LongWork::JobDone(PaneJob* job) {
     if (outcome_.output) {
         StartFill(output_, std::move(*outcome_.output), outcome_.outputModified);
     }
+    if (outcome_.outputSplice) {
+        splice_ = std::make_unique<PaneSplice>(output_, *std::exchange(outcome_.outputSplice, {}));
+    }
     if (inPlace_) {
         Finish();
     } else {
@@ -209,8 +212,10 @@ void LongWork::StartFill(QPlainTextEdit& pane, QString text, bool modified) {
 // page. Once the job is done and all is in, the panes keep their new documents and the window
 // applies the rest of the outcome.
 void LongWork::FillStep() {
-    if (filling_ < fills_.size() && fills_[filling_]->Step(kFillTurn)) {
-        ++filling_;
+    if (filling_ < fills_.size()) {
+        filling_ += fills_[filling_]->Step(kFillTurn) ? 1 : 0;
+    } else if (splice_) {
+        spliced_ = splice_->Step(kFillTurn);
     }
     if (job_) {
         if (filling_ == fills_.size()) {
@@ -224,10 +229,14 @@ void LongWork::FillStep() {
         filled += fill->Filled();
         size += fill->Size();
     }
+    if (splice_) {
+        filled += splice_->Done();
+        size += splice_->Size();
+    }
     const qint64 fillShare = PaneJob::kWholeBar - PaneJob::kWorkerShare;
     ShowProgress(PaneJob::kWorkerShare + fillShare * filled / std::max<qint64>(size, 1),
                  PaneJob::kWholeBar);
-    if (filling_ == fills_.size()) {
+    if (filling_ == fills_.size() && (!splice_ || spliced_)) {
         Finish();
     }
 }
@@ -248,6 +257,11 @@ void LongWork::Finish() {
     }
     fills_.clear();
     filling_ = 0;
+    if (splice_) {
+        splice_->Keep();
+        splice_.reset();
+        spliced_ = false;
+    }
     PaneJob::Outcome outcome = std::exchange(outcome_, {});
     const Ends ends = BecomeIdle();
     if (ends.applied) {
@@ -281,11 +295,17 @@ void LongWork::Cancel() {
     }
 }
 
+// A job's worker may be writing a file: it ends before the window goes on to close, so that
+// nothing writes into what closing removes.
 void LongWork::Stop() {
     if (Busy()) {
+        PaneJob* const job = job_;
         GoBack();
         ends_ = {};
         End();
+        if (job) {
+            job->Wait();
+        }
     }
 }
 
@@ -303,6 +323,11 @@ void LongWork::GoBack() {
     }
     fills_.clear();
     filling_ = 0;
+    if (splice_) {
+        splice_->GoBack();
+        splice_.reset();
+        spliced_ = false;
+    }
     outcome_ = {};
 }
 

@@ -11,6 +11,7 @@
 #include "app/window/DocumentTextCopy.h"
 #include "app/window/PaneFill.h"
 #include "app/window/PaneJob.h"
+#include "app/window/PaneSplice.h"
 
 class QAction;
 class QBoxLayout;
@@ -48,13 +49,13 @@ private:
 };
 
 // Runs every PaneJob of the window, one at a time, through the same steps: a pane's text is
-// taken, the job makes the new texts, PaneFills put them into the panes, and the window applies
-// the rest of the outcome. A small job takes each step at once, in place, under the busy cursor.
-// A large one is long work, run while the window answers: the text is taken between events, the
-// job runs in a worker and the fills go in slices between events. Meanwhile a progress bar and a
-// Cancel button show in the button bar, the given commands are disabled and the panes read-only
-// under a busy cursor. Cancel, Escape and Cancel() stop the work and leave the panes and commands
-// as they were before it.
+// taken, the job makes the new texts, PaneFills put them into the panes (or a PaneSplice changes
+// the output pane's text), and the window applies the rest of the outcome. A small job takes each
+// step at once, in place, under the busy cursor. A large one is long work, run while the window
+// answers: the text is taken between events, the job runs in a worker and the fills go in slices
+// between events. Meanwhile a progress bar and a Cancel button show in the button bar, the given
+// commands are disabled and the panes read-only under a busy cursor. Cancel, Escape and Cancel()
+// stop the work and leave the panes and commands as they were before it.
 class LongWork : public QObject {
     Q_OBJECT
 
@@ -80,7 +81,8 @@ public:
     void KeepReplacedPagesIn(ReplacedPage& keeper) { keeper_ = &keeper; }
     // The user's Cancel: the panes are left as they were, and the work is over.
     void Cancel();
-    // Stops the work as Cancel does, with nothing to follow: the window is closing.
+    // Stops the work as Cancel does, with nothing to follow, and waits for a job's worker to
+    // end: the window is closing.
     void Stop();
 
 protected:
@@ -129,6 +131,8 @@ private:
     // has it; once the job is done, its outcome.
     PaneJob::Outcome outcome_;
     std::vector<std::unique_ptr<PaneFill>> fills_;
+    std::unique_ptr<PaneSplice> splice_;  // the change of the output pane, once the job is done
+    bool spliced_ = false;
     ReplacedPage* keeper_ = nullptr;
     bool keepsPage_ = false;   // decided when the job starts, before the output pane changes
     std::size_t filling_ = 0;  // the fill under way

@@ -163,7 +163,13 @@ void MainWindow::AnnounceParameter() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing stops a running job first; then the page is asked about as usual.
+    // A save under way is waited for: the window closes once the page is in its file.
+    if (saving_) {
+        closeAfterSave_ = true;
+        event->ignore();
+        return;
+    }
+    // Closing stops any other running job first; then the page is asked about as usual.
     longWork_->Stop();
     bool closes = false;
     Guard([this, &closes] { closes = MayClose(); });
@@ -204,7 +210,14 @@ bool MainWindow::SaveBeforeExit() {
     AnnounceParameter();
     switch (answer) {
         case Answer::Yes:
-            return SavePage();
+            if (!SavePage()) {
+                return false;
+            }
+            if (saving_) {
+                closeAfterSave_ = true;  // a large page: the window closes once it is saved
+                return false;
+            }
+            return !pagePane_->document()->isModified();  // else the save failed, and said why
         case Answer::No:
             return true;
         case Answer::Cancel:
@@ -342,102 +355,6 @@ void MainWindow::OpenFile() {
              openFolder_ = FolderOf(path);
              ShowFileInCaption(path);
          });
-}
-
-void MainWindow::SaveResult() {
-    SavePage();
-}
-
-bool MainWindow::SavePage() {
-    const std::optional<QString> path = AskSavePath();
-    if (!path) {
-        return false;
-    }
-    {
-        const BusyCursor busy;  // a page of megabytes takes a moment
-        // A file the user may write in a folder that takes no new file is written in place; the
-        // complete page is kept in the private state folder meanwhile.
-        SaveOptions options = SaveOptions::NeverBlocking();
-        options.keepFolder = LocalPath(places_.recoveryFolder);
-        WriteFileAtomically(LocalPath(*path), PaneFileBytes(*pagePane_, page_.format), options);
-    }
-    page_.file = *path;
-    saveFolder_ = FolderOf(*path);
-    page_.proposedSaveName = *path;
-    ShowFileInCaption(*path);
-    MarkSaved();
-    return true;
-}
-
-// The save dialog's answer with the default extension added. Replacing an existing file needs
-// a Yes; a No shows the dialog again.
-std::optional<QString> MainWindow::AskSavePath() {
-    FileDialogRequest request{
-        saveFolder_,
-        page_.proposedSaveName,
-        {tr("Web (HTML)") + " (*.html)", tr("Text (TXT,DOS,ASC)") + " (*.txt)"}};
-    while (const std::optional<QString> chosen = dialogs_.SaveFileName(this, request)) {
-        const QString path = WithDefaultExtension(*chosen, "htm");
-        if (!QFileInfo::exists(path) ||
-            dialogs_.Question(this, tr("%1 already exists.\nDo you want to replace it?").arg(path),
-                              false)) {
-            return path;
-        }
-        request.folder = FolderOf(path);
-        request.proposedName = path;
-    }
-    return std::nullopt;
-}
-
-// Clears the modified mark once the result is safely in a file; a cancelled dialog leaves it, so
-// closing still asks about the unsaved page.
-void MainWindow::MarkSaved() {
-    pagePane_->document()->setModified(false);
-    replacedPage_->Settled();
-}
-
-// Copy Result and Preview take the page's text alike, as Make Web Page takes its source: a
-// large page is taken between events, and `prepare` readies it in the worker: taking it at once
-// would hold the window (WindowLoadBench measures both).
-void MainWindow::RunOnPageText(std::function<void(QString page)> prepare,
-                               std::function<void()> use) {
-    const auto task = [prepare = std::move(prepare)](QByteArrayList pieces) -> PaneJob::Task {
-        return [prepare, pieces = std::move(pieces)](PaneJob&) mutable {
-            prepare(DocumentTextCopy::JoinPieces(std::exchange(pieces, {})));
-            return PaneJob::Outcome{};
-        };
-    };
-    Take(JobSource::OfPane(*pagePane_, task), [use = std::move(use)](PaneJob::Outcome&) { use(); });
-}
-
-void MainWindow::CopyResult() {
-    auto text = std::make_shared<QString>();
-    RunOnPageText(
-        [text](QString page) {
-            page.replace(QChar::LineSeparator, u'\n');
-            ShowKeptCodes(page);
-            *text = std::move(page);
-        },
-        [this, text] {
-            pagePane_->selectAll();
-            QGuiApplication::clipboard()->setText(std::exchange(*text, {}));
-        });
-}
-
-// The browser starts on its own; a failure to start it is reported when it is known.
-void MainWindow::PreviewPage() {
-    auto bytes = std::make_shared<std::string>();
-    RunOnPageText(
-        [bytes, format = page_.format](const QString& page) { *bytes = FileBytesOf(page, format); },
-        [this, bytes] {
-            const QString file = preview_->Write(std::exchange(*bytes, {}));
-            shell_.Open(QUrl::fromLocalFile(file), this, [this] { PreviewFailed(); });
-        });
-}
-
-void MainWindow::PreviewFailed() {
-    dialogs_.Warning(this, tr("Browser not Found.\nPreview Impossible."));
-    AnnounceParameter();
 }
 
 // --- Window state ------------------------------------------------------------------------------

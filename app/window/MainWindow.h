@@ -134,7 +134,10 @@ private:
     void CopyFromPage();
     void PasteIntoPage();
 
-    bool SavePage();       // true when the page was saved
+    // Saves the page to the file the user names; false when none was named. The page is in its
+    // file once the work is over and the modified mark cleared (a large page takes a while).
+    bool SavePage();
+    void SaveEnded();
     void PreviewFailed();  // the browser could not show the preview
     void MarkSaved();      // the save dialog closed after a save
 
@@ -170,8 +173,10 @@ private:
     // everything as it was before. `applied` runs under Guard; `over` as LongWork::Ends says.
     using Applied = std::function<void(PaneJob::Outcome& outcome)>;
     void Take(JobSource source, Applied applied, std::function<void()> over = nullptr);
-    // Runs `prepare` in the job on the page pane's text, then `use` in the window.
-    void RunOnPageText(std::function<void(QString page)> prepare, std::function<void()> use);
+    // Runs `prepare` in the job on the page pane's text, then `use` in the window; `over` as
+    // Take has it.
+    void RunOnPageText(std::function<void(QString page)> prepare, std::function<void()> use,
+                       std::function<void()> over = nullptr);
 
     Dialogs& dialogs_;
     Shell& shell_;
@@ -198,6 +203,8 @@ private:
     // The first command-line parameter, made absolute; set when the program got one.
     std::optional<QString> parameter_;
     bool shown_ = false;
+    bool saving_ = false;          // a save runs, perhaps as long work
+    bool closeAfterSave_ = false;  // closing waits for that save's answer
     LongWork* longWork_ = nullptr;
     ReplacedPage* replacedPage_ = nullptr;  // the page a new one replaced, for Undo
 };

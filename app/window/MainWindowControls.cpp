@@ -174,7 +174,9 @@ void MainWindow::BuildPanes(QBoxLayout& column) {
                                 [this, &item] { Guard([&] { ApplyTagEdit(*pagePane_, item); }); });
     });
     pagePane_->setContextMenuPolicy(Qt::CustomContextMenu);
-    findReplace_ = std::make_unique<FindReplace>(*pagePane_, dialogs_, this);
+    findReplace_ = std::make_unique<FindReplace>(
+        *pagePane_, dialogs_, this,
+        [this](JobSource source) { Take(std::move(source), [](PaneJob::Outcome&) {}); });
 
     splitter_ = new QSplitter(Qt::Vertical);
     splitter_->setObjectName("Splitter1");

@@ -90,7 +90,9 @@ void MainWindow::KeepPageNow() {
 }
 
 bool MainWindow::EndWithoutAsking() {
-    longWork_->Stop();
+    longWork_->Stop();  // a save under way ends first, its page kept as unsaved
+    saving_ = false;
+    closeAfterSave_ = false;
     const bool kept = recovery_->KeepNow();
     recovery_->Seal();
     preview_->Remove();

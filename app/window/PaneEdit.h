@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPlainTextEdit;
 
@@ -33,5 +36,23 @@ std::optional<int> FindForward(const QPlainTextEdit& pane, const QString& what, 
 // again, so a `with` that contains `what` does not run on. One edit of the pane and one step of
 // its undo history; returns how many occurrences it replaced (none: the pane is left as it was).
 int ReplaceAllAfterSelection(QPlainTextEdit& pane, const QString& what, const QString& with);
+
+// A change of a pane's text, worked out on a copy of it: from the offset `from` in the text,
+// `removed` characters give way to `text`.
+struct TextSplice {
+    qsizetype from = 0;
+    qsizetype removed = 0;
+    QString text;
+    // Where the old stretch and the new text may be cut together, as pairs of offsets (in the
+    // old stretch, in `text`), rising, every few thousand characters; the last is (removed,
+    // text.size()). A cut never falls inside a replaced occurrence nor a surrogate pair.
+    std::vector<std::pair<qsizetype, qsizetype>> cuts;
+    int replaced = 0;  // occurrences
+};
+
+// What ReplaceAllAfterSelection does to `text` when the selection ends at offset `from`, as one
+// splice from the first occurrence to the end of the last; nothing when none is replaced.
+std::optional<TextSplice> SpliceOfReplaceAll(QStringView text, qsizetype from, QStringView what,
+                                             QStringView with);
 
 }  // namespace scribolt

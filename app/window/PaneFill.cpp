@@ -112,6 +112,10 @@ private:
 
 }  // namespace
 
+QWidget* CoverPane(QPlainTextEdit& pane) {
+    return new PaneCover(pane);
+}
+
 QTextDocument* MakeDocumentFor(const QPlainTextEdit& pane) {
     const QTextDocument& own = *pane.document();
     auto* document = new QTextDocument;

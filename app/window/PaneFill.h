@@ -36,6 +36,9 @@ void Show(QPlainTextEdit& pane, const PaneDocument& page);
 QTextDocument* MakeDocumentFor(const QPlainTextEdit& pane);
 // Gives the pane an empty document of its own look, with undo, and hands back the one it showed.
 PaneDocument SwapInEmptyDocument(QPlainTextEdit& pane);
+// A cover over the pane that shows it as it is now, while its text changes beneath; the pane's
+// own view paints nothing until the cover, the pane's child, is deleted.
+QWidget* CoverPane(QPlainTextEdit& pane);
 
 class PaneFill {
 public:

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/window/PaneEdit.h"
 #include "convert/TextFormat.h"
 
 class QThread;
@@ -30,6 +31,8 @@ public:
     // earlier, through InputReady. A pane without a new text keeps its own.
     struct Outcome {
         std::optional<QString> output;
+        // A change of the output pane's own text instead, one step of its undo history.
+        std::optional<TextSplice> outputSplice;
         bool outputModified = false;   // a made page is unsaved; a loaded one is not
         TextFormat format;             // of a loaded page
         std::optional<QString> error;  // the message of a failure; nothing else is set then

@@ -72,11 +72,15 @@ void WindowPreview::MakeFolder() {
     throw FileError::CannotCreate(LocalPath(baseFolder_ + kPreviewName));
 }
 
-QString WindowPreview::Write(std::string_view bytes) {
+QString WindowPreview::Place() {
     if (folder_.isEmpty()) {
         MakeFolder();
     }
-    const QString path = folder_ + kPreviewName;
+    return folder_ + kPreviewName;
+}
+
+QString WindowPreview::Write(std::string_view bytes) {
+    const QString path = Place();
     WritePreviewFile(path, bytes);
     return path;
 }

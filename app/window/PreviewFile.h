@@ -26,8 +26,10 @@ public:
     WindowPreview(const WindowPreview&) = delete;
     WindowPreview& operator=(const WindowPreview&) = delete;
 
-    // Writes the preview as WritePreviewFile does and gives its path. Throws FileError
-    // "Cannot create file %s" when the window's folder cannot be made.
+    // The path of the preview file, in the window's folder, which the first call makes. Throws
+    // FileError "Cannot create file %s" when that folder cannot be made.
+    QString Place();
+    // Writes the preview at Place() as WritePreviewFile does and gives its path.
     QString Write(std::string_view bytes);
     void Remove();
 

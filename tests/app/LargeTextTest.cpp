@@ -14,64 +14,11 @@
 #include "app/window/PaneText.h"
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"
+#include "tests/app/LargeTextFixture.h"
 #include "tests/app/TakenText.h"
-#include "tests/app/WindowFixture.h"
 
 namespace scribolt::testing {
 namespace {
-
-// Prose well past the size that is converted at once, with a character outside Windows-1252.
-std::string LargeText() {
-    std::string text = "A Title\n";
-    while (text.size() < (3u << 20)) {
-        text += "Some prose at me@host.org, caf\xC3\xA9 \xE2\x98\x83 1. 2 <b>bold</b>.\n";
-    }
-    return text;
-}
-
-// Compares texts of megabytes; a failure names where they part instead of printing them.
-::testing::AssertionResult Same(const std::string& actual, const std::string& expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    const auto parted =
-        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                         << ", parting at byte " << (parted.first - actual.begin());
-}
-
-class LargeTextTest : public WindowTest {
-protected:
-    static bool Busy(const MainWindow& form) { return !Button(form, "cancel")->isHidden(); }
-
-    // Lets the event loop run until the job has ended; counts the ticks of a 10 ms timer
-    // meanwhile.
-    static int WaitForJob(const MainWindow& form) {
-        int ticks = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-        timer.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Busy(form); }, 120000)) << "the job did not end";
-        QCoreApplication::processEvents();
-        return ticks;
-    }
-
-    const std::string text_ = LargeText();
-    // The text as the source pane holds it: CR LF breaks, references for the converter.
-    const std::string windows1252Text_ = [] {
-        std::string text = LargeText();
-        std::string out;
-        for (char c : text) {
-            if (c == '\n') {
-                out += "\r\n";
-            } else {
-                out += c;
-            }
-        }
-        return DecodeTextFile(out);
-    }();
-};
 
 TEST_F(LargeTextTest, StartShowsTheWindowFirstThenBuildsThePageWhileTheLoopTurns) {
     const QString path = WriteFile("big.txt", text_);
@@ -143,6 +90,7 @@ TEST_F(LargeTextTest, LargePageIsLoadedCleanAndSavedInItsOwnEncoding) {
     const QString saved = Path("saved.htm");
     dialogs_.fileAnswers = {saved};
     Button(*form, "SaveB")->click();
+    WaitForJob(*form);
     EXPECT_TRUE(Same(ReadFile(saved), text_));
 }
 
@@ -209,6 +157,7 @@ TEST_F(LargeTextTest, LongLineLeavesThePanesExactlyAsItCameIn) {
         const QString saved = Path(name + ".htm");
         dialogs_.fileAnswers = {saved};
         Button(*form, "SaveB")->click();
+        WaitForJob(*form);
         const std::string savedBytes = ReadFile(saved);
         EXPECT_EQ(savedBytes, page);
 
@@ -219,6 +168,7 @@ TEST_F(LargeTextTest, LongLineLeavesThePanesExactlyAsItCameIn) {
         const QString again = Path(name + "-again.htm");
         dialogs_.fileAnswers = {again};
         Button(*reopened, "SaveB")->click();
+        WaitForJob(*reopened);
         EXPECT_TRUE(Same(ReadFile(again), savedBytes));
     }
 }
