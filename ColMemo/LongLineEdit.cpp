@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include "ColMemo/SoftBreaks.h"
@@ -131,52 +132,105 @@ void StepOver(QTextCursor& cursor, const CaretStep& step, int softBreak) {
     }
 }
 
-// The block of the caret going forward, or the one before it going back, when a soft break
-// joins it to the next: a word step from the caret may end in the other block. Invalid otherwise.
-QTextBlock JoinedAhead(const QTextCursor& cursor, bool forward) {
-    const QTextBlock block = cursor.block();
-    if (forward) {
-        return ContinuesLine(block.next()) ? block : QTextBlock();
+// The characters QTextLayout's word rule stops at besides spaces (QTextEngine::atWordSeparator).
+bool IsWordSeparator(QChar c) {
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
+
+// Reads a line across its soft breaks, one character at a time either way from a position.
+class LineWalk {
+public:
+    LineWalk(const QTextDocument& document, int position)
+        : block_(document.findBlock(position)),
+          text_(block_.text()),
+          at_(position - block_.position()) {}
+
+    // True at the line's end (its start going back); at a soft break, steps over it first.
+    bool AtEnd(bool forward) {
+        while (at_ == (forward ? text_.size() : 0)) {
+            const QTextBlock other = forward ? block_.next() : block_.previous();
+            if (!ContinuesLine(forward ? other : block_)) {
+                return true;
+            }
+            block_ = other;
+            text_ = block_.text();
+            at_ = forward ? 0 : text_.size();
+        }
+        return false;
     }
-    return ContinuesLine(block) ? block.previous() : QTextBlock();
+    QChar Next() const { return text_[at_]; }
+    QChar Previous() const { return text_[at_ - 1]; }
+    void Step(bool forward) { at_ += forward ? 1 : -1; }
+    int Position() const { return block_.position() + int(at_); }
+
+private:
+    QTextBlock block_;
+    QString text_;
+    qsizetype at_;
+};
+
+// Where a word step takes the caret from `position`, as QTextLayout's word rule takes it in the
+// line held as one block; -1 at the line's end going forward, or its start going back, where
+// the step leaves the line as in any pane.
+int WordTarget(const QTextDocument& document, int position, bool forward) {
+    LineWalk walk(document, position);
+    if (walk.AtEnd(forward)) {
+        return -1;
+    }
+    const auto near = [&] { return forward ? walk.Next() : walk.Previous(); };
+    if (!forward) {
+        while (!walk.AtEnd(false) && near().isSpace()) {
+            walk.Step(false);
+        }
+    }
+    if (!walk.AtEnd(forward) && IsWordSeparator(near())) {
+        do {
+            walk.Step(forward);
+        } while (!walk.AtEnd(forward) && IsWordSeparator(near()));
+    } else {
+        while (!walk.AtEnd(forward) && !near().isSpace() && !IsWordSeparator(near())) {
+            walk.Step(forward);
+        }
+    }
+    if (forward) {
+        while (!walk.AtEnd(true) && near().isSpace()) {
+            walk.Step(true);
+        }
+    }
+    return walk.Position();
 }
 
-// Where a word step takes the caret from `position`, found in the text of `first` and the block
-// its soft break joins to it, as the line itself would give it.
-int WordTarget(const QTextBlock& first, int position, bool forward) {
-    const QTextBlock second = first.next();
-    const int firstLength = first.length() - 1;
-    const int at = position <= first.position() + firstLength
-                       ? position - first.position()
-                       : firstLength + position - second.position();
-    QTextLayout line(first.text() + second.text());
-    const int target = forward ? line.nextCursorPosition(at, QTextLayout::SkipWords)
-                               : line.previousCursorPosition(at, QTextLayout::SkipWords);
-    return target <= firstLength ? first.position() + target
-                                 : second.position() + target - firstLength;
+// True when the caret's line holds a soft break.
+bool InLongLine(const QTextCursor& cursor) {
+    const QTextBlock block = cursor.block();
+    return ContinuesLine(block) || ContinuesLine(block.next());
 }
 
-// Takes a word step across the soft break after `first`.
-void WordAcross(QTextCursor& cursor, const CaretStep& step, const QTextBlock& first) {
-    const int target = WordTarget(first, cursor.position(), step.forward);
+// Takes a word step in a line of several blocks; false where the pane takes it as it is: at the
+// line's end, and for a word erased over a selection, which goes as the selection goes.
+bool WordAcross(QTextCursor& cursor, const CaretStep& step) {
+    if (step.act == CaretStep::Erase && cursor.hasSelection()) {
+        return false;
+    }
+    const int target = WordTarget(*cursor.document(), cursor.position(), step.forward);
+    if (target < 0) {
+        return false;
+    }
     if (step.act == CaretStep::Move) {
         cursor.setPosition(target);
-        return;
+        return true;
     }
     cursor.setPosition(target, QTextCursor::KeepAnchor);
     if (step.act == CaretStep::Erase) {
         cursor.removeSelectedText();
     }
+    return true;
 }
 
 // Takes `step` where a soft break bears on it; false where the pane takes it as it is.
 bool StepAcross(QTextCursor& cursor, const CaretStep& step, const AtSoftBreak& where) {
     if (IsWordStep(step)) {
-        const QTextBlock first = JoinedAhead(cursor, step.forward);
-        if (first.isValid()) {
-            WordAcross(cursor, step, first);
-        }
-        return first.isValid();
+        return InLongLine(cursor) && WordAcross(cursor, step);
     }
     if (step.forward ? where.before : where.after) {
         StepOver(cursor, step, SoftBreakAt(cursor, where));
@@ -198,8 +252,10 @@ bool LongLineEdit::ActAtSoftBreak(QKeyEvent* e) {
         if (e != step.key) {
             continue;
         }
-        // A step over a selection that does not extend it ends the selection, as in any pane.
+        // A step over a selection that does not extend it ends the selection, as in any pane;
+        // a word step goes from the caret all the same.
         const bool applies = step.act == CaretStep::Select ||
+                             (IsWordStep(step) && step.act == CaretStep::Move) ||
                              (step.act == CaretStep::Move ? !cursor.hasSelection() : editable);
         if (!applies || !StepAcross(cursor, step, where)) {
             return false;
@@ -258,7 +314,7 @@ void LongLineEdit::insertFromMimeData(const QMimeData* source) {
     BoundPendingEdits(*document());
     QTextCursor cursor = textCursor();
     const QTextBlock first = cursor.document()->findBlock(cursor.selectionStart());
-    if (cursor.hasSelection() && ContinuesLine(first) &&
+    if (source && source->hasText() && cursor.hasSelection() && ContinuesLine(first) &&
         first.position() == cursor.selectionStart()) {
         const int end = cursor.selectionEnd();
         cursor.setPosition(first.position() - 1);

@@ -3,6 +3,7 @@
 
 #include <QMetaObject>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -33,22 +34,31 @@ void InsertSoftBreak(QTextCursor& cursor) {
     cursor.document()->setProperty(kHoldsSoftBreaks, true);
 }
 
+// A code unit that starts a regional indicator, half of a flag.
+bool IsRegionalIndicatorAt(QStringView text, qsizetype at) {
+    return at + 1 < text.size() && text[at].unicode() == 0xd83c &&
+           text[at + 1].unicode() >= 0xdde6 && text[at + 1].unicode() <= 0xddff;
+}
+
+// The furthest a hard cut moves on to the end of a character of many code points.
+constexpr qsizetype kLongestCharacter = 64;
+
 // Where to cut `text` so that the piece from `lowest` ends at `limit` or before it: after the last
-// '>' or space in the second half of the stretch, else at `limit`, moved on past the second half
-// of a surrogate pair.
+// '>' or space in the second half of the stretch, else at `limit`, moved on to the end of the
+// character there.
 qsizetype CutPoint(QStringView text, qsizetype lowest, qsizetype limit) {
     const qsizetype nearest = std::max(lowest + 1, limit - kSoftBlockLength / 2);
-    for (qsizetype cut = limit; cut >= nearest; --cut) {
-        if (text[cut - 1] == u'>') {
-            return cut;
-        }
-    }
-    for (qsizetype cut = limit; cut >= nearest; --cut) {
-        if (text[cut - 1] == u' ') {
-            return cut;
+    for (const QChar after : {QChar(u'>'), QChar(u' ')}) {
+        for (qsizetype cut = limit; cut >= nearest; --cut) {
+            if (text[cut - 1] == after && PartsNoCharacter(text, cut)) {
+                return cut;
+            }
         }
     }
     qsizetype cut = limit;
+    while (cut < text.size() && cut < limit + kLongestCharacter && !PartsNoCharacter(text, cut)) {
+        ++cut;
+    }
     while (cut < text.size() && cut > 0 && text[cut].isLowSurrogate() &&
            text[cut - 1].isHighSurrogate()) {
         ++cut;
@@ -110,6 +120,37 @@ struct BlockFix {
     bool insert;
 };
 
+// True when a run of regional indicators goes on across the soft break after `block`: an edit
+// anywhere in it pairs them anew up to its end.
+bool FlagsRunOn(const QTextBlock& block) {
+    const QTextBlock next = block.next();
+    if (!ContinuesLine(next) || block.length() < 3) {
+        return false;
+    }
+    const QString end = block.text().right(2);
+    return IsRegionalIndicatorAt(end, 0) && IsRegionalIndicatorAt(next.text(), 0);
+}
+
+// A soft break that an edit left inside a character (a mark typed just after it, a flag paired
+// anew) moves on to the character's end: true when it must, with the fixes that move it.
+bool MendJoin(const QTextBlock& block, std::vector<BlockFix>& fixes) {
+    const QString before = block.previous().text();
+    const QString joined = before + block.text().left(kLongestCharacter);
+    qsizetype end = before.size();
+    if (PartsNoCharacter(joined, end)) {
+        return false;
+    }
+    while (end < joined.size() && !PartsNoCharacter(joined, end)) {
+        ++end;
+    }
+    fixes.push_back({block.position() - 1, false});
+    const int inBlock = int(end - before.size());
+    if (inBlock < block.length() - 1) {
+        fixes.push_back({block.position() + inBlock, true});
+    }
+    return true;
+}
+
 std::vector<BlockFix> FixesOf(const QTextDocument& document, int from, int to) {
     std::vector<BlockFix> fixes;
     QTextBlock block = document.findBlock(from);
@@ -117,7 +158,9 @@ std::vector<BlockFix> FixesOf(const QTextDocument& document, int from, int to) {
         block = block.previous();
     }
     for (; block.isValid(); block = block.next()) {
-        if (block.length() - 1 > kSoftBlockLimit) {
+        if (ContinuesLine(block) && MendJoin(block, fixes)) {
+            // The block's other bounds are seen to when it is next edited.
+        } else if (block.length() - 1 > kSoftBlockLimit) {
             for (const qsizetype cut : CutsOf(block.text())) {
                 fixes.push_back({block.position() + int(cut), true});
             }
@@ -126,7 +169,7 @@ std::vector<BlockFix> FixesOf(const QTextDocument& document, int from, int to) {
         } else if (block.length() == 1 && ContinuesLine(block.next())) {
             fixes.push_back({block.position(), false});
         }
-        if (block.position() > to) {
+        if (block.position() > to && !FlagsRunOn(block)) {
             break;
         }
     }
@@ -240,6 +283,27 @@ BlockBounder* BounderOf(QTextDocument& document) {
 }
 
 }  // namespace
+
+bool PartsNoCharacter(QStringView text, qsizetype at) {
+    if (at <= 0 || at >= text.size()) {
+        return true;
+    }
+    // Regional indicators pair from the start of their run, however long it is.
+    if (IsRegionalIndicatorAt(text, at)) {
+        qsizetype before = 0;
+        while (at - 2 * (before + 1) >= 0 && IsRegionalIndicatorAt(text, at - 2 * (before + 1))) {
+            ++before;
+        }
+        if (before > 0) {
+            return before % 2 == 0;
+        }
+    }
+    const qsizetype from = std::max<qsizetype>(0, at - 16);
+    const qsizetype to = std::min(text.size(), at + 16);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.sliced(from, to - from));
+    finder.setPosition(at - from);
+    return finder.isAtBoundary();
+}
 
 bool ContinuesLine(const QTextBlock& block) {
     return block.isValid() && block.position() > 0 &&

@@ -17,12 +17,16 @@ class QTextDocument;
 
 namespace colmemo {
 
-// A long line is cut into blocks of at most this many characters (one more where a cut would
-// part a surrogate pair).
+// A long line is cut into blocks of at most this many characters (a few more where a cut would
+// part a character of several code points).
 inline constexpr int kSoftBlockLength = 4096;
 // An edit that leaves a block longer than this cuts it again: typing a few characters into a
 // full block never cuts it, so Undo takes back typed words as it does in any pane.
 inline constexpr int kSoftBlockLimit = 2 * kSoftBlockLength;
+
+// True when a cut of `text` at `at` parts no character a user sees as one: a letter and its
+// combining marks, a flag, a surrogate pair, CR LF.
+bool PartsNoCharacter(QStringView text, qsizetype at);
 
 // True when the separator before `block` is a soft break: the block goes on with the line of the
 // block before it.
