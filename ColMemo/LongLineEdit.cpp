@@ -6,7 +6,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <algorithm>
+#include <vector>
 
 #include "ColMemo/SoftBreaks.h"
 
@@ -116,22 +119,6 @@ bool IsWordStep(const CaretStep& step) {
     return step.move == QTextCursor::NextWord || step.move == QTextCursor::PreviousWord;
 }
 
-// Takes a step over a single character from the far side of the soft break at `softBreak`, as
-// it would be taken from the same place in the line.
-void StepOver(QTextCursor& cursor, const CaretStep& step, int softBreak) {
-    const int farSide = step.forward ? softBreak + 1 : softBreak;
-    if (step.act == CaretStep::Select) {
-        cursor.setPosition(farSide, QTextCursor::KeepAnchor);
-        cursor.movePosition(step.move, QTextCursor::KeepAnchor);
-    } else if (step.act == CaretStep::Move) {
-        cursor.setPosition(farSide);
-        cursor.movePosition(step.move);
-    } else {
-        cursor.setPosition(farSide);
-        cursor.deleteChar();
-    }
-}
-
 // The characters QTextLayout's word rule stops at besides spaces (QTextEngine::atWordSeparator).
 bool IsWordSeparator(QChar c) {
     return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
@@ -168,6 +155,115 @@ private:
     QString text_;
     qsizetype at_;
 };
+
+// How far either way a character step reads the line for the character it passes: no
+// character a user sees as one is longer.
+constexpr int kCharacterReach = 64;
+
+// A code unit of a regional indicator, half of a flag.
+bool IsRegionalIndicatorUnit(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0xd83c || (u >= 0xdde6 && u <= 0xddff);
+}
+
+// The line around a position read across its soft breaks: its text and each character's
+// position in the document. It reaches back to the start of a run of regional indicators, as
+// they pair from there, however long the run.
+struct LineStretch {
+    QString text;
+    std::vector<int> positions;
+    bool fromLineStart = false;
+    bool toLineEnd = false;
+};
+
+LineStretch StretchAround(const QTextDocument& document, int position) {
+    LineWalk walk(document, position);
+    for (int reach = 0; !walk.AtEnd(false) &&
+                        (reach < kCharacterReach || IsRegionalIndicatorUnit(walk.Previous()));
+         ++reach) {
+        walk.Step(false);
+    }
+    LineStretch stretch;
+    stretch.fromLineStart = walk.AtEnd(false);
+    for (int ahead = 0; !(stretch.toLineEnd = walk.AtEnd(true)) &&
+                        (walk.Position() < position || ahead++ < kCharacterReach);
+         walk.Step(true)) {
+        stretch.text += walk.Next();
+        stretch.positions.push_back(walk.Position());
+    }
+    return stretch;
+}
+
+// Where a step over one character takes the caret from `position`, as QTextLayout's grapheme
+// rule takes it in the line held as one block; -1 at the line's end going forward, or its start
+// going back, where the step leaves the line as in any pane. A step forward that ends at a soft
+// break ends before it, one back after it.
+int CharacterTarget(const QTextDocument& document, int position, bool forward) {
+    const LineStretch stretch = StretchAround(document, position);
+    const auto& at = stretch.positions;
+    const qsizetype index = std::lower_bound(at.begin(), at.end(), position) - at.begin();
+    if (forward ? index == stretch.text.size() && stretch.toLineEnd
+                : index == 0 && stretch.fromLineStart) {
+        return -1;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stretch.text);
+    finder.setPosition(index);
+    const qsizetype target = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    if (target < 0) {
+        return position;
+    }
+    return forward ? at[std::size_t(target) - 1] + 1 : at[std::size_t(target)];
+}
+
+// Erases the characters from `from` to `to` as the Delete key erases one character, each piece
+// joining the one before in a single undo step as one erasure by the key joins the next: where
+// the block's own rule ends the character there, as the key does, else a code point at a time
+// (a run of flags the block pairs from elsewhere than the line). A character that a soft break
+// parts goes with the break, in one edit.
+void EraseCharacter(QTextCursor& cursor, int from, int to) {
+    const QTextDocument& document = *cursor.document();
+    if (document.findBlock(from) != document.findBlock(to)) {
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        return;
+    }
+    while (to > from) {
+        cursor.setPosition(from);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        const int blockEnd = cursor.position();
+        if (blockEnd <= to) {
+            cursor.setPosition(from);
+            cursor.deleteChar();
+            to -= blockEnd - from;
+            continue;
+        }
+        const int length = document.characterAt(from).isHighSurrogate() && to - from > 1 ? 2 : 1;
+        cursor.setPosition(from + length);
+        cursor.deletePreviousChar();
+        to -= length;
+    }
+}
+
+// Takes a character step in a line of several blocks; false at the line's end, where the pane
+// takes it as it is.
+bool CharacterAcross(QTextCursor& cursor, const CaretStep& step) {
+    int from = cursor.position();
+    if (step.act == CaretStep::Erase && Where(cursor).before) {
+        ++from;  // the character erased is the one beyond the soft break
+    }
+    const int target = CharacterTarget(*cursor.document(), from, step.forward);
+    if (target < 0) {
+        return false;
+    }
+    if (step.act == CaretStep::Erase) {
+        EraseCharacter(cursor, from, std::max(target, from));
+    } else {
+        cursor.setPosition(target, step.act == CaretStep::Select ? QTextCursor::KeepAnchor
+                                                                 : QTextCursor::MoveAnchor);
+    }
+    return true;
+}
 
 // Where a word step takes the caret from `position`, as QTextLayout's word rule takes it in the
 // line held as one block; -1 at the line's end going forward, or its start going back, where
@@ -227,16 +323,12 @@ bool WordAcross(QTextCursor& cursor, const CaretStep& step) {
     return true;
 }
 
-// Takes `step` where a soft break bears on it; false where the pane takes it as it is.
-bool StepAcross(QTextCursor& cursor, const CaretStep& step, const AtSoftBreak& where) {
-    if (IsWordStep(step)) {
-        return InLongLine(cursor) && WordAcross(cursor, step);
+// Takes `step` in a line that soft breaks part; false where the pane takes it as it is.
+bool StepAcross(QTextCursor& cursor, const CaretStep& step) {
+    if (!InLongLine(cursor)) {
+        return false;
     }
-    if (step.forward ? where.before : where.after) {
-        StepOver(cursor, step, SoftBreakAt(cursor, where));
-        return true;
-    }
-    return false;
+    return IsWordStep(step) ? WordAcross(cursor, step) : CharacterAcross(cursor, step);
 }
 
 }  // namespace
@@ -257,7 +349,7 @@ bool LongLineEdit::ActAtSoftBreak(QKeyEvent* e) {
         const bool applies = step.act == CaretStep::Select ||
                              (IsWordStep(step) && step.act == CaretStep::Move) ||
                              (step.act == CaretStep::Move ? !cursor.hasSelection() : editable);
-        if (!applies || !StepAcross(cursor, step, where)) {
+        if (!applies || !StepAcross(cursor, step)) {
             return false;
         }
         setTextCursor(cursor);
@@ -285,8 +377,26 @@ bool LongLineEdit::ActAtSoftBreak(QKeyEvent* e) {
     return true;
 }
 
+// Enter over a selection that ends in an empty line first gives the selection the default
+// formats, each in an undo step of its own, as the plain text control does: one Undo brings
+// the text back, the next its formats. Done here so that the text comes back with its marks,
+// its soft breaks still soft. False where the text control takes the key as it is.
+bool LongLineEdit::BreakOverSelection(QKeyEvent* e) {
+    QTextCursor cursor = textCursor();
+    if (!IsEnter(e) || isReadOnly() || !cursor.hasSelection() || !cursor.block().text().isEmpty() ||
+        cursor.blockFormat() != QTextBlockFormat()) {
+        return false;
+    }
+    cursor.setBlockFormat(QTextBlockFormat());
+    ClearFormatKeepingMarks(cursor);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
 void LongLineEdit::keyPressEvent(QKeyEvent* e) {
-    if (ActAtSoftBreak(e)) {
+    if (ActAtSoftBreak(e) || BreakOverSelection(e)) {
         e->accept();
     } else {
         QPlainTextEdit::keyPressEvent(e);

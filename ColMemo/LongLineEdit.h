@@ -30,6 +30,7 @@ protected:
 
 private:
     bool ActAtSoftBreak(QKeyEvent* e);
+    bool BreakOverSelection(QKeyEvent* e);
 };
 
 }  // namespace colmemo

@@ -120,37 +120,6 @@ struct BlockFix {
     bool insert;
 };
 
-// True when a run of regional indicators goes on across the soft break after `block`: an edit
-// anywhere in it pairs them anew up to its end.
-bool FlagsRunOn(const QTextBlock& block) {
-    const QTextBlock next = block.next();
-    if (!ContinuesLine(next) || block.length() < 3) {
-        return false;
-    }
-    const QString end = block.text().right(2);
-    return IsRegionalIndicatorAt(end, 0) && IsRegionalIndicatorAt(next.text(), 0);
-}
-
-// A soft break that an edit left inside a character (a mark typed just after it, a flag paired
-// anew) moves on to the character's end: true when it must, with the fixes that move it.
-bool MendJoin(const QTextBlock& block, std::vector<BlockFix>& fixes) {
-    const QString before = block.previous().text();
-    const QString joined = before + block.text().left(kLongestCharacter);
-    qsizetype end = before.size();
-    if (PartsNoCharacter(joined, end)) {
-        return false;
-    }
-    while (end < joined.size() && !PartsNoCharacter(joined, end)) {
-        ++end;
-    }
-    fixes.push_back({block.position() - 1, false});
-    const int inBlock = int(end - before.size());
-    if (inBlock < block.length() - 1) {
-        fixes.push_back({block.position() + inBlock, true});
-    }
-    return true;
-}
-
 std::vector<BlockFix> FixesOf(const QTextDocument& document, int from, int to) {
     std::vector<BlockFix> fixes;
     QTextBlock block = document.findBlock(from);
@@ -158,9 +127,7 @@ std::vector<BlockFix> FixesOf(const QTextDocument& document, int from, int to) {
         block = block.previous();
     }
     for (; block.isValid(); block = block.next()) {
-        if (ContinuesLine(block) && MendJoin(block, fixes)) {
-            // The block's other bounds are seen to when it is next edited.
-        } else if (block.length() - 1 > kSoftBlockLimit) {
+        if (block.length() - 1 > kSoftBlockLimit) {
             for (const qsizetype cut : CutsOf(block.text())) {
                 fixes.push_back({block.position() + int(cut), true});
             }
@@ -169,7 +136,7 @@ std::vector<BlockFix> FixesOf(const QTextDocument& document, int from, int to) {
         } else if (block.length() == 1 && ContinuesLine(block.next())) {
             fixes.push_back({block.position(), false});
         }
-        if (block.position() > to && !FlagsRunOn(block)) {
+        if (block.position() > to) {
             break;
         }
     }
@@ -330,6 +297,43 @@ bool SelectionHoldsSoftBreak(const QTextCursor& cursor) {
     return cursor.hasSelection() &&
            !SoftBreaksIn(*cursor.document(), cursor.selectionStart(), cursor.selectionEnd())
                 .empty();
+}
+
+void ClearFormatKeepingMarks(QTextCursor& selection) {
+    struct Mark {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    const int start = selection.selectionStart(), end = selection.selectionEnd();
+    std::vector<Mark> marks;
+    QTextBlock block = selection.document()->findBlock(start);
+    for (; block.isValid() && block.position() <= end; block = block.next()) {
+        const int separator = block.position() - 1;
+        if (separator >= start && block.charFormat().objectType() != QTextFormat::NoObject) {
+            marks.push_back({separator, 1, block.charFormat()});
+        }
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from < to && fragment.charFormat().objectType() != QTextFormat::NoObject) {
+                marks.push_back({from, to - from, fragment.charFormat()});
+            }
+        }
+    }
+    selection.setCharFormat(QTextCharFormat());
+    if (marks.empty()) {
+        return;
+    }
+    QTextCursor cursor(selection.document());
+    cursor.joinPreviousEditBlock();
+    for (const Mark& mark : marks) {
+        cursor.setPosition(mark.position);
+        cursor.setPosition(mark.position + mark.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(mark.format);
+    }
+    cursor.endEditBlock();
 }
 
 int TextOffsetOf(const QTextDocument& document, int position) {

@@ -44,6 +44,12 @@ QString SelectedTextOf(const QTextCursor& cursor);
 // True when the cursor's selection holds a soft break.
 bool SelectionHoldsSoftBreak(const QTextCursor& cursor);
 
+// Gives the selection the default character format, as the pane's Enter does over a selection
+// that ends in an empty line before it replaces it, and puts back in the same undo step the
+// formats of its marked characters (soft breaks, and any other character whose format carries
+// an object type): Undo of the Enter then brings the selection back with its marks.
+void ClearFormatKeepingMarks(QTextCursor& selection);
+
 // Where a position of the document falls in its text, and back. A position just after a soft
 // break and the one just before it are the same place in the text.
 int TextOffsetOf(const QTextDocument& document, int position);

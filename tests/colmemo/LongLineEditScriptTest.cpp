@@ -103,13 +103,6 @@ const Script kScripts[] = {
     {"TypeAMarkJustAfterASoftBreak",
      2,
      {PlaceStep(8220, true), TypeStep(u"\x0301"), KeyStep(Qt::Key_Left), KeyStep(Qt::Key_Delete)}},
-};
-
-// Scripts that still diverge: a run of flags paired anew across a soft break, and Undo after an
-// edit whose soft breaks had to move takes back less than in a plain editor, or loses the marks of
-// the soft breaks it brings back. Run with
-// --gtest_also_run_disabled_tests.
-const Script kOpenScripts[] = {
     {"TypeIntoAFlagRunThenDelete",
      11,
      {TypeStep(u"a>"), SelectStep(141112, false, 39865, false),
@@ -147,8 +140,6 @@ TEST_P(LongLineEditTable, EditsAsAPlainEditorDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LongLineEditTable, ::testing::ValuesIn(kScripts),
                          scribolt::testing::RowName{});
-INSTANTIATE_TEST_SUITE_P(DISABLED_StillDiverging, LongLineEditTable,
-                         ::testing::ValuesIn(kOpenScripts), scribolt::testing::RowName{});
 
 }  // namespace
 }  // namespace colmemo::memotest
