@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <vector>
@@ -79,7 +79,24 @@ qreal LongLineEdit::BlockPitch(const QTextBlock& block) const {
     return last.y() + last.height() + margin;
 }
 
-LongLineEdit::LongLineEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+LongLineEdit::LongLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    connect(this, &QPlainTextEdit::selectionChanged, this, &LongLineEdit::DropEmptySelection);
+}
+
+// A selection from one side of a soft break to the other holds no text: it would show nothing,
+// and a key that acts on a selection would take out the break alone. So it is the caret.
+void LongLineEdit::DropEmptySelection() {
+    QTextCursor cursor = textCursor();
+    const int end = cursor.selectionEnd();
+    if (cursor.selectionStart() + 1 != end) {
+        return;
+    }
+    const QTextBlock block = document()->findBlock(end);
+    if (block.position() == end && ContinuesLine(block)) {
+        cursor.setPosition(cursor.position());
+        setTextCursor(cursor);
+    }
+}
 
 namespace {
 

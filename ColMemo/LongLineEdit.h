@@ -31,6 +31,7 @@ protected:
 private:
     bool ActAtSoftBreak(QKeyEvent* e);
     bool BreakOverSelection(QKeyEvent* e);
+    void DropEmptySelection();
 };
 
 }  // namespace colmemo

@@ -125,6 +125,56 @@ const Script kScripts[] = {
      114,
      {PlaceStep(87921, true), TypeStep(u"< <"), KeyStep(Qt::Key_Delete), PlaceStep(87924, true),
       TypeStep(u"\x0301\xd83c\xdf0a\xd83c\xdf0a"), KeyStep(Qt::Key_Z, kCtrl)}},
+
+    {"TypeAfterALoneCharacterInAFlagRunThenUndo",
+     1019,
+     {PlaceStep(18467, false), TypeStep(u" \x00e9b"), KeyStep(Qt::Key_Z, kCtrl)}},
+    {"BackspaceInAFlagRunThenUndo",
+     1083,
+     {PlaceStep(67637, false), KeyStep(Qt::Key_Backspace), KeyStep(Qt::Key_Z, kCtrl)}},
+    {"BackspaceInAFlagRunAfterALargeDeleteThenUndo",
+     1084,
+     {SelectStep(53308, true, 40776, true), KeyStep(Qt::Key_Backspace), PlaceStep(57688, false),
+      KeyStep(Qt::Key_Backspace), KeyStep(Qt::Key_Z, kCtrl)}},
+    {"BackspaceAtARowStartInAFlagRunThenUndo",
+     1164,
+     {SelectStep(12320, true, 12314, false), KeyStep(Qt::Key_Home), KeyStep(Qt::Key_Backspace),
+      KeyStep(Qt::Key_Z, kCtrl)}},
+    {"DeleteFromTheMiddleOfAFlag", 1028, {PlaceStep(22836, false), KeyStep(Qt::Key_Delete)}},
+    {"DeleteFromTheMiddleOfASurrogatePair",
+     1071,
+     {TypeStep(u"\x0301\x00a0"), PlaceStep(8201, true), KeyStep(Qt::Key_Delete)}},
+    {"BackspaceAfterAMarkedSoftBreak",
+     1181,
+     {TypeStep(u"b\x0301"), KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Return, kShift),
+      TypeStep(u"< \x00e9"), SelectStep(147107, true, 147107, false), KeyStep(Qt::Key_Backspace)}},
+    {"WordDeletesAndUndosThenBackspaceOverAJoin",
+     1114,
+     {KeyStep(Qt::Key_Delete, kCtrl), KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Delete, kCtrl),
+      KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Backspace),
+      SelectStep(32776, false, 32777, true), KeyStep(Qt::Key_Backspace, kCtrl)}},
+
+};
+
+// Scripts that still diverge (run with --gtest_also_run_disabled_tests). In a long run of flags
+// the plain editor pairs regional indicators differently from the grapheme rule of the line's
+// text alone (the same position steps to different ends as text far from it changes), so a
+// character step there cannot be told from the text around the caret. Erasures on both sides
+// of a soft break are two undo steps where the plain editor joins them into one: the
+// separator lies between them in the document, and Qt joins only erasures next to each other.
+// Text typed after an edit whose soft breaks were cut anew is an undo step of its own where the
+// plain editor joins it to the edit.
+const Script kOpenScripts[] = {
+    {"RightInAFlagRun", 10149, {PlaceStep(38475, false), KeyStep(Qt::Key_Right)}},
+    {"LeftJustAfterASoftBreakInAFlagRun", 10255, {PlaceStep(4124, true), KeyStep(Qt::Key_Left)}},
+    {"DeletesOverASoftBreakThenUndo",
+     20023,
+     {PlaceStep(27563, false), KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Delete),
+      KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Z, kCtrl)}},
+    {"TypeOverALargeSelectionThenUndo",
+     20177,
+     {TypeStep(u">\x00e9\xd83c\xdf0a"), SelectStep(22750, false, 92238, true),
+      TypeStep(u"bb\x00e9"), KeyStep(Qt::Key_Z, kCtrl)}},
 };
 
 void PrintTo(const Script& script, std::ostream* out) {
@@ -140,6 +190,8 @@ TEST_P(LongLineEditTable, EditsAsAPlainEditorDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LongLineEditTable, ::testing::ValuesIn(kScripts),
                          scribolt::testing::RowName{});
+INSTANTIATE_TEST_SUITE_P(DISABLED_StillDiverging, LongLineEditTable,
+                         ::testing::ValuesIn(kOpenScripts), scribolt::testing::RowName{});
 
 }  // namespace
 }  // namespace colmemo::memotest
