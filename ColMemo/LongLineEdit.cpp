@@ -4,8 +4,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
+#include <vector>
 
 #include "ColMemo/SoftBreaks.h"
 
@@ -75,7 +79,24 @@ qreal LongLineEdit::BlockPitch(const QTextBlock& block) const {
     return last.y() + last.height() + margin;
 }
 
-LongLineEdit::LongLineEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+LongLineEdit::LongLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    connect(this, &QPlainTextEdit::selectionChanged, this, &LongLineEdit::DropEmptySelection);
+}
+
+// A selection from one side of a soft break to the other holds no text: it would show nothing,
+// and a key that acts on a selection would take out the break alone. So it is the caret.
+void LongLineEdit::DropEmptySelection() {
+    QTextCursor cursor = textCursor();
+    const int end = cursor.selectionEnd();
+    if (cursor.selectionStart() + 1 != end) {
+        return;
+    }
+    const QTextBlock block = document()->findBlock(end);
+    if (block.position() == end && ContinuesLine(block)) {
+        cursor.setPosition(cursor.position());
+        setTextCursor(cursor);
+    }
+}
 
 namespace {
 
@@ -115,74 +136,216 @@ bool IsWordStep(const CaretStep& step) {
     return step.move == QTextCursor::NextWord || step.move == QTextCursor::PreviousWord;
 }
 
-// Takes a step over a single character from the far side of the soft break at `softBreak`, as
-// it would be taken from the same place in the line.
-void StepOver(QTextCursor& cursor, const CaretStep& step, int softBreak) {
-    const int farSide = step.forward ? softBreak + 1 : softBreak;
-    if (step.act == CaretStep::Select) {
-        cursor.setPosition(farSide, QTextCursor::KeepAnchor);
-        cursor.movePosition(step.move, QTextCursor::KeepAnchor);
-    } else if (step.act == CaretStep::Move) {
-        cursor.setPosition(farSide);
-        cursor.movePosition(step.move);
+// The characters QTextLayout's word rule stops at besides spaces (QTextEngine::atWordSeparator).
+bool IsWordSeparator(QChar c) {
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
+
+// Reads a line across its soft breaks, one character at a time either way from a position.
+class LineWalk {
+public:
+    LineWalk(const QTextDocument& document, int position)
+        : block_(document.findBlock(position)),
+          text_(block_.text()),
+          at_(position - block_.position()) {}
+
+    // True at the line's end (its start going back); at a soft break, steps over it first.
+    bool AtEnd(bool forward) {
+        while (at_ == (forward ? text_.size() : 0)) {
+            const QTextBlock other = forward ? block_.next() : block_.previous();
+            if (!ContinuesLine(forward ? other : block_)) {
+                return true;
+            }
+            block_ = other;
+            text_ = block_.text();
+            at_ = forward ? 0 : text_.size();
+        }
+        return false;
+    }
+    QChar Next() const { return text_[at_]; }
+    QChar Previous() const { return text_[at_ - 1]; }
+    void Step(bool forward) { at_ += forward ? 1 : -1; }
+    int Position() const { return block_.position() + int(at_); }
+
+private:
+    QTextBlock block_;
+    QString text_;
+    qsizetype at_;
+};
+
+// How far either way a character step reads the line for the character it passes: no
+// character a user sees as one is longer.
+constexpr int kCharacterReach = 64;
+
+// A code unit of a regional indicator, half of a flag.
+bool IsRegionalIndicatorUnit(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0xd83c || (u >= 0xdde6 && u <= 0xddff);
+}
+
+// The line around a position read across its soft breaks: its text and each character's
+// position in the document. It reaches back to the start of a run of regional indicators, as
+// they pair from there, however long the run.
+struct LineStretch {
+    QString text;
+    std::vector<int> positions;
+    bool fromLineStart = false;
+    bool toLineEnd = false;
+};
+
+LineStretch StretchAround(const QTextDocument& document, int position) {
+    LineWalk walk(document, position);
+    for (int reach = 0; !walk.AtEnd(false) &&
+                        (reach < kCharacterReach || IsRegionalIndicatorUnit(walk.Previous()));
+         ++reach) {
+        walk.Step(false);
+    }
+    LineStretch stretch;
+    stretch.fromLineStart = walk.AtEnd(false);
+    for (int ahead = 0; !(stretch.toLineEnd = walk.AtEnd(true)) &&
+                        (walk.Position() < position || ahead++ < kCharacterReach);
+         walk.Step(true)) {
+        stretch.text += walk.Next();
+        stretch.positions.push_back(walk.Position());
+    }
+    return stretch;
+}
+
+// Where a step over one character takes the caret from `position`, as QTextLayout's grapheme
+// rule takes it in the line held as one block; -1 at the line's end going forward, or its start
+// going back, where the step leaves the line as in any pane. A step forward that ends at a soft
+// break ends before it, one back after it.
+int CharacterTarget(const QTextDocument& document, int position, bool forward) {
+    const LineStretch stretch = StretchAround(document, position);
+    const auto& at = stretch.positions;
+    const qsizetype index = std::lower_bound(at.begin(), at.end(), position) - at.begin();
+    if (forward ? index == stretch.text.size() && stretch.toLineEnd
+                : index == 0 && stretch.fromLineStart) {
+        return -1;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stretch.text);
+    finder.setPosition(index);
+    const qsizetype target = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    if (target < 0) {
+        return position;
+    }
+    return forward ? at[std::size_t(target) - 1] + 1 : at[std::size_t(target)];
+}
+
+// Erases the characters from `from` to `to` as the Delete key erases one character, each piece
+// joining the one before in a single undo step as one erasure by the key joins the next: where
+// the block's own rule ends the character there, as the key does, else a code point at a time
+// (a run of flags the block pairs from elsewhere than the line). A character that a soft break
+// parts goes with the break, in one edit.
+void EraseCharacter(QTextCursor& cursor, int from, int to) {
+    const QTextDocument& document = *cursor.document();
+    if (document.findBlock(from) != document.findBlock(to)) {
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        return;
+    }
+    while (to > from) {
+        cursor.setPosition(from);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        const int blockEnd = cursor.position();
+        if (blockEnd <= to) {
+            cursor.setPosition(from);
+            cursor.deleteChar();
+            to -= blockEnd - from;
+            continue;
+        }
+        const int length = document.characterAt(from).isHighSurrogate() && to - from > 1 ? 2 : 1;
+        cursor.setPosition(from + length);
+        cursor.deletePreviousChar();
+        to -= length;
+    }
+}
+
+// Takes a character step in a line of several blocks; false at the line's end, where the pane
+// takes it as it is.
+bool CharacterAcross(QTextCursor& cursor, const CaretStep& step) {
+    int from = cursor.position();
+    if (step.act == CaretStep::Erase && Where(cursor).before) {
+        ++from;  // the character erased is the one beyond the soft break
+    }
+    const int target = CharacterTarget(*cursor.document(), from, step.forward);
+    if (target < 0) {
+        return false;
+    }
+    if (step.act == CaretStep::Erase) {
+        EraseCharacter(cursor, from, std::max(target, from));
     } else {
-        cursor.setPosition(farSide);
-        cursor.deleteChar();
+        cursor.setPosition(target, step.act == CaretStep::Select ? QTextCursor::KeepAnchor
+                                                                 : QTextCursor::MoveAnchor);
     }
+    return true;
 }
 
-// The block of the caret going forward, or the one before it going back, when a soft break
-// joins it to the next: a word step from the caret may end in the other block. Invalid otherwise.
-QTextBlock JoinedAhead(const QTextCursor& cursor, bool forward) {
-    const QTextBlock block = cursor.block();
+// Where a word step takes the caret from `position`, as QTextLayout's word rule takes it in the
+// line held as one block; -1 at the line's end going forward, or its start going back, where
+// the step leaves the line as in any pane.
+int WordTarget(const QTextDocument& document, int position, bool forward) {
+    LineWalk walk(document, position);
+    if (walk.AtEnd(forward)) {
+        return -1;
+    }
+    const auto near = [&] { return forward ? walk.Next() : walk.Previous(); };
+    if (!forward) {
+        while (!walk.AtEnd(false) && near().isSpace()) {
+            walk.Step(false);
+        }
+    }
+    if (!walk.AtEnd(forward) && IsWordSeparator(near())) {
+        do {
+            walk.Step(forward);
+        } while (!walk.AtEnd(forward) && IsWordSeparator(near()));
+    } else {
+        while (!walk.AtEnd(forward) && !near().isSpace() && !IsWordSeparator(near())) {
+            walk.Step(forward);
+        }
+    }
     if (forward) {
-        return ContinuesLine(block.next()) ? block : QTextBlock();
+        while (!walk.AtEnd(true) && near().isSpace()) {
+            walk.Step(true);
+        }
     }
-    return ContinuesLine(block) ? block.previous() : QTextBlock();
+    return walk.Position();
 }
 
-// Where a word step takes the caret from `position`, found in the text of `first` and the block
-// its soft break joins to it, as the line itself would give it.
-int WordTarget(const QTextBlock& first, int position, bool forward) {
-    const QTextBlock second = first.next();
-    const int firstLength = first.length() - 1;
-    const int at = position <= first.position() + firstLength
-                       ? position - first.position()
-                       : firstLength + position - second.position();
-    QTextLayout line(first.text() + second.text());
-    const int target = forward ? line.nextCursorPosition(at, QTextLayout::SkipWords)
-                               : line.previousCursorPosition(at, QTextLayout::SkipWords);
-    return target <= firstLength ? first.position() + target
-                                 : second.position() + target - firstLength;
+// True when the caret's line holds a soft break.
+bool InLongLine(const QTextCursor& cursor) {
+    const QTextBlock block = cursor.block();
+    return ContinuesLine(block) || ContinuesLine(block.next());
 }
 
-// Takes a word step across the soft break after `first`.
-void WordAcross(QTextCursor& cursor, const CaretStep& step, const QTextBlock& first) {
-    const int target = WordTarget(first, cursor.position(), step.forward);
+// Takes a word step in a line of several blocks; false where the pane takes it as it is: at the
+// line's end, and for a word erased over a selection, which goes as the selection goes.
+bool WordAcross(QTextCursor& cursor, const CaretStep& step) {
+    if (step.act == CaretStep::Erase && cursor.hasSelection()) {
+        return false;
+    }
+    const int target = WordTarget(*cursor.document(), cursor.position(), step.forward);
+    if (target < 0) {
+        return false;
+    }
     if (step.act == CaretStep::Move) {
         cursor.setPosition(target);
-        return;
+        return true;
     }
     cursor.setPosition(target, QTextCursor::KeepAnchor);
     if (step.act == CaretStep::Erase) {
         cursor.removeSelectedText();
     }
+    return true;
 }
 
-// Takes `step` where a soft break bears on it; false where the pane takes it as it is.
-bool StepAcross(QTextCursor& cursor, const CaretStep& step, const AtSoftBreak& where) {
-    if (IsWordStep(step)) {
-        const QTextBlock first = JoinedAhead(cursor, step.forward);
-        if (first.isValid()) {
-            WordAcross(cursor, step, first);
-        }
-        return first.isValid();
+// Takes `step` in a line that soft breaks part; false where the pane takes it as it is.
+bool StepAcross(QTextCursor& cursor, const CaretStep& step) {
+    if (!InLongLine(cursor)) {
+        return false;
     }
-    if (step.forward ? where.before : where.after) {
-        StepOver(cursor, step, SoftBreakAt(cursor, where));
-        return true;
-    }
-    return false;
+    return IsWordStep(step) ? WordAcross(cursor, step) : CharacterAcross(cursor, step);
 }
 
 }  // namespace
@@ -198,10 +361,12 @@ bool LongLineEdit::ActAtSoftBreak(QKeyEvent* e) {
         if (e != step.key) {
             continue;
         }
-        // A step over a selection that does not extend it ends the selection, as in any pane.
+        // A step over a selection that does not extend it ends the selection, as in any pane;
+        // a word step goes from the caret all the same.
         const bool applies = step.act == CaretStep::Select ||
+                             (IsWordStep(step) && step.act == CaretStep::Move) ||
                              (step.act == CaretStep::Move ? !cursor.hasSelection() : editable);
-        if (!applies || !StepAcross(cursor, step, where)) {
+        if (!applies || !StepAcross(cursor, step)) {
             return false;
         }
         setTextCursor(cursor);
@@ -229,8 +394,26 @@ bool LongLineEdit::ActAtSoftBreak(QKeyEvent* e) {
     return true;
 }
 
+// Enter over a selection that ends in an empty line first gives the selection the default
+// formats, each in an undo step of its own, as the plain text control does: one Undo brings
+// the text back, the next its formats. Done here so that the text comes back with its marks,
+// its soft breaks still soft. False where the text control takes the key as it is.
+bool LongLineEdit::BreakOverSelection(QKeyEvent* e) {
+    QTextCursor cursor = textCursor();
+    if (!IsEnter(e) || isReadOnly() || !cursor.hasSelection() || !cursor.block().text().isEmpty() ||
+        cursor.blockFormat() != QTextBlockFormat()) {
+        return false;
+    }
+    cursor.setBlockFormat(QTextBlockFormat());
+    ClearFormatKeepingMarks(cursor);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
 void LongLineEdit::keyPressEvent(QKeyEvent* e) {
-    if (ActAtSoftBreak(e)) {
+    if (ActAtSoftBreak(e) || BreakOverSelection(e)) {
         e->accept();
     } else {
         QPlainTextEdit::keyPressEvent(e);
@@ -258,7 +441,7 @@ void LongLineEdit::insertFromMimeData(const QMimeData* source) {
     BoundPendingEdits(*document());
     QTextCursor cursor = textCursor();
     const QTextBlock first = cursor.document()->findBlock(cursor.selectionStart());
-    if (cursor.hasSelection() && ContinuesLine(first) &&
+    if (source && source->hasText() && cursor.hasSelection() && ContinuesLine(first) &&
         first.position() == cursor.selectionStart()) {
         const int end = cursor.selectionEnd();
         cursor.setPosition(first.position() - 1);

@@ -30,6 +30,8 @@ protected:
 
 private:
     bool ActAtSoftBreak(QKeyEvent* e);
+    bool BreakOverSelection(QKeyEvent* e);
+    void DropEmptySelection();
 };
 
 }  // namespace colmemo

@@ -3,6 +3,7 @@
 
 #include <QMetaObject>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -33,22 +34,31 @@ void InsertSoftBreak(QTextCursor& cursor) {
     cursor.document()->setProperty(kHoldsSoftBreaks, true);
 }
 
+// A code unit that starts a regional indicator, half of a flag.
+bool IsRegionalIndicatorAt(QStringView text, qsizetype at) {
+    return at + 1 < text.size() && text[at].unicode() == 0xd83c &&
+           text[at + 1].unicode() >= 0xdde6 && text[at + 1].unicode() <= 0xddff;
+}
+
+// The furthest a hard cut moves on to the end of a character of many code points.
+constexpr qsizetype kLongestCharacter = 64;
+
 // Where to cut `text` so that the piece from `lowest` ends at `limit` or before it: after the last
-// '>' or space in the second half of the stretch, else at `limit`, moved on past the second half
-// of a surrogate pair.
+// '>' or space in the second half of the stretch, else at `limit`, moved on to the end of the
+// character there.
 qsizetype CutPoint(QStringView text, qsizetype lowest, qsizetype limit) {
     const qsizetype nearest = std::max(lowest + 1, limit - kSoftBlockLength / 2);
-    for (qsizetype cut = limit; cut >= nearest; --cut) {
-        if (text[cut - 1] == u'>') {
-            return cut;
-        }
-    }
-    for (qsizetype cut = limit; cut >= nearest; --cut) {
-        if (text[cut - 1] == u' ') {
-            return cut;
+    for (const QChar after : {QChar(u'>'), QChar(u' ')}) {
+        for (qsizetype cut = limit; cut >= nearest; --cut) {
+            if (text[cut - 1] == after && PartsNoCharacter(text, cut)) {
+                return cut;
+            }
         }
     }
     qsizetype cut = limit;
+    while (cut < text.size() && cut < limit + kLongestCharacter && !PartsNoCharacter(text, cut)) {
+        ++cut;
+    }
     while (cut < text.size() && cut > 0 && text[cut].isLowSurrogate() &&
            text[cut - 1].isHighSurrogate()) {
         ++cut;
@@ -243,6 +253,27 @@ BlockBounder* BounderOf(QTextDocument& document) {
 
 }  // namespace
 
+bool PartsNoCharacter(QStringView text, qsizetype at) {
+    if (at <= 0 || at >= text.size()) {
+        return true;
+    }
+    // Regional indicators pair from the start of their run, however long it is.
+    if (IsRegionalIndicatorAt(text, at)) {
+        qsizetype before = 0;
+        while (at - 2 * (before + 1) >= 0 && IsRegionalIndicatorAt(text, at - 2 * (before + 1))) {
+            ++before;
+        }
+        if (before > 0) {
+            return before % 2 == 0;
+        }
+    }
+    const qsizetype from = std::max<qsizetype>(0, at - 16);
+    const qsizetype to = std::min(text.size(), at + 16);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.sliced(from, to - from));
+    finder.setPosition(at - from);
+    return finder.isAtBoundary();
+}
+
 bool ContinuesLine(const QTextBlock& block) {
     return block.isValid() && block.position() > 0 &&
            block.charFormat().objectType() == kSoftBreakObject;
@@ -268,6 +299,43 @@ bool SelectionHoldsSoftBreak(const QTextCursor& cursor) {
     return cursor.hasSelection() &&
            !SoftBreaksIn(*cursor.document(), cursor.selectionStart(), cursor.selectionEnd())
                 .empty();
+}
+
+void ClearFormatKeepingMarks(QTextCursor& selection) {
+    struct Mark {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    const int start = selection.selectionStart(), end = selection.selectionEnd();
+    std::vector<Mark> marks;
+    QTextBlock block = selection.document()->findBlock(start);
+    for (; block.isValid() && block.position() <= end; block = block.next()) {
+        const int separator = block.position() - 1;
+        if (separator >= start && block.charFormat().objectType() != QTextFormat::NoObject) {
+            marks.push_back({separator, 1, block.charFormat()});
+        }
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from < to && fragment.charFormat().objectType() != QTextFormat::NoObject) {
+                marks.push_back({from, to - from, fragment.charFormat()});
+            }
+        }
+    }
+    selection.setCharFormat(QTextCharFormat());
+    if (marks.empty()) {
+        return;
+    }
+    QTextCursor cursor(selection.document());
+    cursor.joinPreviousEditBlock();
+    for (const Mark& mark : marks) {
+        cursor.setPosition(mark.position);
+        cursor.setPosition(mark.position + mark.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(mark.format);
+    }
+    cursor.endEditBlock();
 }
 
 int TextOffsetOf(const QTextDocument& document, int position) {

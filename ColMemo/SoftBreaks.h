@@ -17,12 +17,16 @@ class QTextDocument;
 
 namespace colmemo {
 
-// A long line is cut into blocks of at most this many characters (one more where a cut would
-// part a surrogate pair).
+// A long line is cut into blocks of at most this many characters (a few more where a cut would
+// part a character of several code points).
 inline constexpr int kSoftBlockLength = 4096;
 // An edit that leaves a block longer than this cuts it again: typing a few characters into a
 // full block never cuts it, so Undo takes back typed words as it does in any pane.
 inline constexpr int kSoftBlockLimit = 2 * kSoftBlockLength;
+
+// True when a cut of `text` at `at` parts no character a user sees as one: a letter and its
+// combining marks, a flag, a surrogate pair, CR LF.
+bool PartsNoCharacter(QStringView text, qsizetype at);
 
 // True when the separator before `block` is a soft break: the block goes on with the line of the
 // block before it.
@@ -39,6 +43,12 @@ QString SelectedTextOf(const QTextCursor& cursor);
 
 // True when the cursor's selection holds a soft break.
 bool SelectionHoldsSoftBreak(const QTextCursor& cursor);
+
+// Gives the selection the default character format, as the pane's Enter does over a selection
+// that ends in an empty line before it replaces it, and puts back in the same undo step the
+// formats of its marked characters (soft breaks, and any other character whose format carries
+// an object type): Undo of the Enter then brings the selection back with its marks.
+void ClearFormatKeepingMarks(QTextCursor& selection);
 
 // Where a position of the document falls in its text, and back. A position just after a soft
 // break and the one just before it are the same place in the text.
