@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QTimer>
 
 namespace scribolt {
 
@@ -78,6 +79,12 @@ void QtDialogs::Notice(QWidget* parent, const QString& text) {
     auto* box = new QMessageBox(QMessageBox::Warning, Title(), text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    if (parent && !parent->window()->isVisible()) {
+        // Said while the window is still being made (a page opened at start): the box waits for
+        // the window, which would otherwise come up over it and hide it.
+        QTimer::singleShot(0, box, &QWidget::show);
+        return;
+    }
     box->show();
 }
 

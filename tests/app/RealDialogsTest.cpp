@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 
 #include "app/window/QtDialogs.h"
 #include "convert/WebPage.h"
@@ -70,6 +71,21 @@ TEST_F(RealDialogsTest, ExitPromptOffersCancelAndEscapeOrCloseMeanIt) {
 }
 
 // The file dialog itself never asks: replacing a file is confirmed once, by the window.
+// A notice given while the window is being made, as for a page opened at start, comes up once the
+// window is up, over it, and waits for no answer.
+TEST_F(RealDialogsTest, ANoticeBeforeTheWindowShowsComesUpOverIt) {
+    QWidget window;
+    qtDialogs_.Notice(&window, "Said early.");
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }));
+    EXPECT_EQ(box->text(), "Said early.");
+    EXPECT_EQ(box->windowHandle()->transientParent(), window.windowHandle());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(RealDialogsTest, SaveOverAFileAsksOnce) {
     const QString target = WriteFile("page.html", "old");
     auto form = StartWithPage();
