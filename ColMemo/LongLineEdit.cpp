@@ -43,27 +43,6 @@ bool PasteTakesAMark(const QTextCursor& cursor) {
     return start.charFormat().objectType() != QTextFormat::NoObject;
 }
 
-// The text a copy of the selection puts on the clipboard, as a plain pane's copy gives it
-// (QTextDocumentFragment::toPlainText).
-QString ClipboardText(QString text) {
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-            case 0x2029:
-            case 0x2028:
-            case 0xfdd0:
-            case 0xfdd1:
-                c = u'\n';
-                break;
-            case 0x00a0:
-                c = u' ';
-                break;
-            default:
-                break;
-        }
-    }
-    return text;
-}
-
 }  // namespace
 
 // Qt's box of a block walks all its rows, and its bottom is its last row's: a line of megabytes
@@ -81,6 +60,52 @@ qreal LongLineEdit::BlockPitch(const QTextBlock& block) const {
 
 LongLineEdit::LongLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::selectionChanged, this, &LongLineEdit::DropEmptySelection);
+    // QPlainTextEdit::setDocument reports a new document as a text change, before anything can
+    // edit it: every document the pane shows, however it came in, is bounded from then on.
+    connect(this, &QPlainTextEdit::textChanged, this, &LongLineEdit::WatchShownDocument);
+    WatchShownDocument();
+}
+
+void LongLineEdit::WatchShownDocument() {
+    if (document() != watched_) {
+        watched_ = document();
+        KeepBlocksBounded(*watched_);
+    }
+}
+
+QString LongLineEdit::Text() const {
+    return TextWithoutSoftBreaks(*document());
+}
+
+QString LongLineEdit::SelectedText() const {
+    return SelectedTextOf(textCursor());
+}
+
+int LongLineEdit::TextOffsetOf(int position) const {
+    return colmemo::TextOffsetOf(*document(), position);
+}
+
+int LongLineEdit::PositionOfTextOffset(int offset) const {
+    return colmemo::PositionOfTextOffset(*document(), offset);
+}
+
+QString LongLineEdit::ClipboardText(QString text) {
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+            case 0x2029:
+            case 0x2028:
+            case 0xfdd0:
+            case 0xfdd1:
+                c = u'\n';
+                break;
+            case 0x00a0:
+                c = u' ';
+                break;
+            default:
+                break;
+        }
+    }
+    return text;
 }
 
 // A selection from one side of a soft break to the other holds no text: it would show nothing,

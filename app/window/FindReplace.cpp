@@ -2,13 +2,12 @@
 #include "app/window/FindReplace.h"
 
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "ColMemo/SoftBreaks.h"
+#include "ColMemo/LongLineEdit.h"
 #include "app/window/Dialogs.h"
 #include "app/window/DocumentTextCopy.h"
 #include "app/window/KeptText.h"
@@ -34,9 +33,9 @@ constexpr ReplacementPreset kReplacementPresets[] = {
 
 // True when the selection starts on the empty line after a final line break, or the pane is
 // empty: a search forward from there can find nothing.
-bool SelectionStartsPastLastLine(const QPlainTextEdit& pane) {
+bool SelectionStartsPastLastLine(const colmemo::LongLineEdit& pane) {
     const QTextBlock last = pane.document()->lastBlock();
-    return last.text().isEmpty() && pane.textCursor().selectionStart() == last.position();
+    return last.length() == 1 && pane.textCursor().selectionStart() == last.position();
 }
 
 // The selection's rows on screen, in global coordinates.
@@ -49,7 +48,8 @@ QRect SelectionOnScreen(const QPlainTextEdit& pane) {
 
 }  // namespace
 
-FindReplace::FindReplace(QPlainTextEdit& pane, Dialogs& dialogs, QWidget* window, RunJob runJob)
+FindReplace::FindReplace(colmemo::LongLineEdit& pane, Dialogs& dialogs, QWidget* window,
+                         RunJob runJob)
     : pane_(pane),
       dialogs_(dialogs),
       dialog_(new ReplaceDialog(window)),
@@ -97,8 +97,7 @@ void FindReplace::ReplaceAllAsLongWork(const QString& what, const QString& with)
     if (what.isEmpty()) {
         return;
     }
-    const qsizetype from =
-        colmemo::TextOffsetOf(*pane_.document(), pane_.textCursor().selectionEnd());
+    const qsizetype from = pane_.TextOffsetOf(pane_.textCursor().selectionEnd());
     runJob_(JobSource::OfPane(pane_, [from, what, with](QByteArrayList pieces) -> PaneJob::Task {
         return [from, what, with, pieces = std::move(pieces)](PaneJob& job) mutable {
             QString text = DocumentTextCopy::JoinPieces(std::exchange(pieces, {}));

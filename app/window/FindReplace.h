@@ -4,7 +4,9 @@
 #include <QString>
 #include <functional>
 
-class QPlainTextEdit;
+namespace colmemo {
+class LongLineEdit;
+}
 class QWidget;
 
 namespace scribolt {
@@ -24,7 +26,7 @@ public:
     using RunJob = std::function<void(JobSource source)>;
 
     // The dialog is made at once, as a child of `window`.
-    FindReplace(QPlainTextEdit& pane, Dialogs& dialogs, QWidget* window, RunJob runJob);
+    FindReplace(colmemo::LongLineEdit& pane, Dialogs& dialogs, QWidget* window, RunJob runJob);
 
     ReplaceDialog& Dialog() const { return *dialog_; }
 
@@ -41,7 +43,7 @@ private:
     void MoveDialogOffSelection();
     void ReplaceAllAsLongWork(const QString& what, const QString& with);
 
-    QPlainTextEdit& pane_;
+    colmemo::LongLineEdit& pane_;
     Dialogs& dialogs_;
     ReplaceDialog* dialog_;
     RunJob runJob_;

@@ -25,14 +25,14 @@ class QKeySequence;
 class QLabel;
 class QMenu;
 class QMimeData;
-class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
 class QSplitter;
 
 namespace colmemo {
+class LongLineEdit;
 class TColorMemo;
-}
+}  // namespace colmemo
 
 namespace scribolt {
 
@@ -184,7 +184,7 @@ private:
     const std::unique_ptr<WindowPreview> preview_;
 
     std::array<QAction*, kCommandCount> actions_{};
-    QPlainTextEdit* sourcePane_ = nullptr;
+    colmemo::LongLineEdit* sourcePane_ = nullptr;
     colmemo::TColorMemo* pagePane_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QFrame* buttonBar_ = nullptr;

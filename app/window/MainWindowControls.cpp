@@ -155,14 +155,12 @@ void MainWindow::BuildPanes(QBoxLayout& column) {
     sourcePane_->setToolTip(tr("Write or Paste Text, or Drop Text File Here"));
     sourcePane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sourcePane_->setTabChangesFocus(true);
-    colmemo::KeepBlocksBounded(*sourcePane_->document());
 
     pagePane_ = new colmemo::TColorMemo;
     pagePane_->setObjectName("output");
     AddResultPaneRules(pagePane_->ColorRules());
     pagePane_->setFont(QFont("Verdana", 10));
     pagePane_->setTabChangesFocus(true);
-    colmemo::KeepBlocksBounded(*pagePane_->document());
     pagePane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The designed window leaves the page pane about two lines under a source pane of 89
     // pixels; the scroll bar's own minimum must not take that room.

@@ -114,9 +114,9 @@ void MainWindow::CopyResult() {
     auto text = std::make_shared<QString>();
     RunOnPageText(
         [text](QString page) {
-            page.replace(QChar::LineSeparator, u'\n');
+            // The characters the pane's Copy gives for the same text, selected whole.
             ShowKeptCodes(page);
-            *text = std::move(page);
+            *text = colmemo::LongLineEdit::ClipboardText(std::move(page));
         },
         [this, text] {
             pagePane_->selectAll();

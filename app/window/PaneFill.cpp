@@ -141,7 +141,6 @@ PaneDocument SwapInEmptyDocument(QPlainTextEdit& pane) {
     QTextDocument* fresh = MakeDocumentFor(pane);
     fresh->setParent(&pane);
     fresh->setUndoRedoEnabled(true);
-    colmemo::KeepBlocksBounded(*fresh);
     pane.setDocument(fresh);
     return shown;
 }
@@ -255,7 +254,6 @@ PaneDocument PaneFill::Keep() {
     }
     fresh_->setUndoRedoEnabled(true);
     fresh_->setModified(modified_);
-    colmemo::KeepBlocksBounded(*fresh_);
     Reveal();
     return std::exchange(earlier_, {});
 }

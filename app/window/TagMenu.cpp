@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+#include "ColMemo/LongLineEdit.h"
 #include "app/window/PaneEdit.h"
 #include "convert/WebPage.h"
 
@@ -116,7 +117,7 @@ void ShowItemsFor(const QMenu& menu, const MenuState& state) {
     }
 }
 
-void ApplyTagEdit(QPlainTextEdit& pane, const TagMenuItem& item) {
+void ApplyTagEdit(colmemo::LongLineEdit& pane, const TagMenuItem& item) {
     const QString before = QString::fromLatin1(item.before);
     if (item.edit == Wrap) {
         ReplaceSelection(pane, before + SelectedText(pane) + QString::fromLatin1(item.after));

@@ -8,7 +8,9 @@
 
 class QAction;
 class QMenu;
-class QPlainTextEdit;
+namespace colmemo {
+class LongLineEdit;
+}
 class QWidget;
 
 namespace scribolt {
@@ -60,7 +62,7 @@ struct MenuState {
 void ShowItemsFor(const QMenu& menu, const MenuState& state);
 
 // The edit of a Wrap or Replace row, made through the pane's one editing primitive.
-void ApplyTagEdit(QPlainTextEdit& pane, const TagMenuItem& item);
+void ApplyTagEdit(colmemo::LongLineEdit& pane, const TagMenuItem& item);
 
 // The maker's web address, a host name.
 QString MakerAddress();

@@ -265,6 +265,114 @@ TEST_F(PageRoundTripTest, CopyAndFindSeeWhatThePaneShows) {
               QString::fromUtf8("<p>caf\u00e9</p>\nx\ny\ufffd\n"));
 }
 
+// Copy and Copy Result give the same characters for the same text: those a plain QPlainTextEdit's
+// Copy gives for what the pane shows (every line break a "\n", a no-break space a space). Each
+// page is copied whole both ways, after `typed` keys at its start where a row has them.
+TEST_F(PageRoundTripTest, CopyAndCopyResultGiveWhatAPlainEditorsCopyGives) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString shown;  // what the pane shows, a line break as "\n"
+        QString copied;
+        QString typed;  // a U+2028 is typed as Shift+Enter
+    };
+    const auto U = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    const QString longLine = QString("word\u00a0").repeated(3000);
+    const Case cases[] = {
+        {"no-break space, UTF-8",
+         "\xEF\xBB\xBF"
+         "a\xC2\xA0"
+         "b",
+         U("a\u00a0b"),
+         "a b",
+         {}},
+        {"no-break space, Windows-1252",
+         "a\xA0"
+         "b\r\n",
+         U("a\u00a0b\n"),
+         "a b\n",
+         {}},
+        {"no-break space in a long line",
+         "\xEF\xBB\xBF" + longLine.toStdString(),
+         longLine,
+         QString("word ").repeated(3000),
+         {}},
+        {"line separator of the file",
+         "\xEF\xBB\xBF"
+         "a\xE2\x80\xA8"
+         "b",
+         "a\nb",
+         "a\nb",
+         {}},
+        {"paragraph separator of the file",
+         "\xEF\xBB\xBF"
+         "a\xE2\x80\xA9"
+         "b",
+         "a\nb",
+         "a\nb",
+         {}},
+        {"Shift+Enter", "b", "a\nb", "a\nb", U("a\u2028")},
+        {"lone CR in a CR LF page", "a\rb\r\nc\r\n", "a\nb\nc\n", "a\nb\nc\n", {}},
+        {"frame mark",
+         "\xEF\xBB\xBF"
+         "a\xEF\xB7\x90"
+         "b",
+         U("a\ufffdb"),
+         U("a\ufffdb"),
+         {}},
+        {"byte E9 after a UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "caf\xE9",
+         U("caf\u00e9"),
+         U("caf\u00e9"),
+         {}},
+        {"byte A0 after a UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "a\xA0"
+         "b",
+         U("a\u00a0b"),
+         "a b",
+         {}},
+        {"tab, surrogate pair, combining mark",
+         "\xEF\xBB\xBF"
+         "a\tb\xF0\x9F\x98\x80"
+         "e\xCC\x81",
+         U("a\tb\U0001F600e\u0301"),
+         U("a\tb\U0001F600e\u0301"),
+         {}},
+    };
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        QPlainTextEdit plain;
+        plain.setPlainText(each.shown);
+        plain.selectAll();
+        plain.copy();
+        ASSERT_EQ(clipboard.text(), each.copied) << "the row expects what a plain editor copies";
+
+        const auto form = StartedWith(WriteFile("copied.htm", each.bytes));
+        WaitForJob(*form);
+        QPlainTextEdit& pane = *Pane(*form, "output");
+        pane.setFocus();
+        pane.moveCursor(QTextCursor::Start);
+        for (const QChar typed : each.typed) {
+            if (typed == QChar::LineSeparator) {
+                QTest::keyClick(&pane, Qt::Key_Return, Qt::ShiftModifier);
+            } else {
+                QTest::keyClicks(&pane, QString(typed));
+            }
+        }
+        ASSERT_EQ(ShownText(pane), each.shown);
+        pane.selectAll();
+        QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard.text(), each.copied) << "Copy";
+        clipboard.clear();
+        Button(*form, "bCopy")->click();
+        WaitForJob(*form);
+        EXPECT_EQ(clipboard.text(), each.copied) << "Copy Result";
+    }
+}
+
 // An edit changes what it edits: the other lines keep their own line ends, a line break typed
 // or pasted is the page's own, and text typed or pasted beside a kept byte or line end is text.
 TEST_F(PageRoundTripTest, AnEditKeepsTheLineEndsElsewhere) {

@@ -4,6 +4,9 @@
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <functional>
+
+#include "ColMemo/SoftBreaks.h"
 
 #include "ShownMemo.h"
 
@@ -65,7 +68,44 @@ TEST(DocumentSwap, ColoursMatchTextSetInPlaceAfterScrollingAndTyping) {
         memo->Settle();
     }
     EXPECT_EQ(swapped->Pixels(), reference->Pixels()) << "after a typed character";
-    EXPECT_EQ(swapped->edit->toPlainText(), reference->edit->toPlainText());
+    EXPECT_EQ(swapped->edit->Text(), reference->edit->Text());
+}
+
+// The pane keeps the blocks of whichever document it shows bounded, however the document came in:
+// a line typed or pasted into it is cut by soft breaks, which its readers leave out.
+TEST(DocumentSwap, EveryDocumentShownIsKeptBounded) {
+    const QString line = QString("<b>one long line</b> of words ").repeated(1000);
+    const auto swapIn = [](LongLineEdit& pane) {
+        auto* document = new QTextDocument(&pane);
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+        return document;
+    };
+    const struct {
+        const char* name;
+        std::function<void(LongLineEdit&)> show;
+    } ways[] = {
+        {"its own document", [](LongLineEdit&) {}},
+        {"a document swapped in", [&](LongLineEdit& pane) { pane.setDocument(swapIn(pane)); }},
+        {"through QPlainTextEdit",
+         [&](LongLineEdit& pane) { static_cast<QPlainTextEdit&>(pane).setDocument(swapIn(pane)); }},
+        {"swapped twice",
+         [&](LongLineEdit& pane) {
+             pane.setDocument(swapIn(pane));
+             pane.setDocument(swapIn(pane));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        LongLineEdit pane;
+        way.show(pane);
+        QTextCursor(pane.document()).insertText("before\n" + line + "\nafter");
+        QApplication::processEvents();
+        EXPECT_GT(pane.document()->blockCount(), 3) << "the long line is cut";
+        for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
+            EXPECT_LE(block.length() - 1, kSoftBlockLimit);
+        }
+        EXPECT_EQ(pane.Text(), "before\u2029" + line + "\u2029after");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // does not shape it again, and the colours are drawn on the rows shown deep inside it.
 
 #include <QAbstractTextDocumentLayout>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextLayout>
 
@@ -21,13 +22,26 @@ QString LongLine() {
     return line;
 }
 
+// A memo given a document that already holds `text`: the pane cuts a long line that an edit puts
+// in, but leaves a document it is handed as it is, so a long block reaches the memo only so.
+std::unique_ptr<Memo> ResultPaneHolding(const QString& text) {
+    auto memo = ResultPane(QString());
+    auto* document = new QTextDocument(memo->edit);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(memo->edit->document()->defaultFont());
+    document->setPlainText(text);
+    memo->edit->setDocument(document);
+    memo->Settle();
+    return memo;
+}
+
 bool KeepsLayout(const QPlainTextEdit& pane, int blockNumber) {
     return pane.document()->findBlockByNumber(blockNumber).layout()->cacheEnabled();
 }
 
 TEST(LongLineTest, ShownLongBlocksKeepTheirLayoutShortOnesDoNot) {
     const QString text = "short\n" + LongLine() + "\nshort";
-    auto memo = ResultPane(text);
+    auto memo = ResultPaneHolding(text);
     Shown<QPlainTextEdit> plain(text);
     KeepLongLayouts(*plain.edit);
     plain.edit->viewport()->repaint();
@@ -40,7 +54,7 @@ TEST(LongLineTest, ShownLongBlocksKeepTheirLayoutShortOnesDoNot) {
 // The pitch of a block of many rows is worked out from its last row; Qt's box walks them all.
 TEST(LongLineTest, PitchOfALongBlockIsQtsHeightOfItsBox) {
     for (const QString& text : {LongLine(), "short\n" + LongLine() + "\nshort"}) {
-        auto memo = ResultPane(text);
+        auto memo = ResultPaneHolding(text);
         const QTextBlock block = memo->edit->document()->findBlock(text.indexOf("<b>"));
         const QRectF box = memo->edit->document()->documentLayout()->blockBoundingRect(block);
         ASSERT_GT(block.layout()->lineCount(), 100);
@@ -49,7 +63,7 @@ TEST(LongLineTest, PitchOfALongBlockIsQtsHeightOfItsBox) {
 }
 
 TEST(LongLineTest, ColoursAreDrawnOnTheRowsShownDeepInTheLine) {
-    auto memo = ResultPane(LongLine());
+    auto memo = ResultPaneHolding(LongLine());
     QScrollBar* bar = memo->edit->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     memo->Settle();
