@@ -4,7 +4,8 @@
 // the CPU of the whole process (every thread: the recovery copies the keys cause included) from
 // the first key until 14 s after the last, a key's share of it; the longest stall meanwhile; the
 // peak memory after the load and after the typing. Each run starts the window in a process of
-// its own; "as before" is a file dated ahead of the clock, whose page is copied at once as every
+// its own, and again without keys for the CPU of the 6 s after the page is ready ("idle ms");
+// "as before" is a file dated ahead of the clock, whose page is copied at once as every
 // made page was, "unedited" the same file with settled times, which needs no copy until a key.
 //
 // Goals: CPU a key within 2x Kate's (about 7 ms); no stall over 100 ms; the peak no higher than
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -113,8 +115,9 @@ double PeakMb() {
     return 0;
 }
 
-// One window on `file`: prints "ready stall cpuPerKey peakLoaded peakTyped".
-int Measure(const QString& file, const QString& base) {
+// One window on `file`: prints "ready stall cpuPerKey peakLoaded peakTyped idleCpu". With
+// `idle`, no key is typed: the CPU of the 6 s after the page is ready is measured alone.
+int Measure(const QString& file, const QString& base, bool idle) {
     BenchDialogs dialogs;
     NoShell shell;
     Places places{base + "/scribolt", base + "/scribolt.ini", base + "/",
@@ -130,6 +133,13 @@ int Measure(const QString& file, const QString& base) {
     const double peakLoaded = PeakMb();
     auto* page = form.findChild<QPlainTextEdit*>("output");
     const double cpuBefore = CpuMs();
+    if (idle) {
+        Wait(6000);
+        std::printf("0 0 0 %.0f %.0f %.0f\n", peakLoaded, PeakMb(), CpuMs() - cpuBefore);
+        std::fflush(stdout);
+        form.EndWithoutAsking();
+        return 0;
+    }
     double longest = 0;
     {
         const StallMeter stalls;
@@ -146,7 +156,7 @@ int Measure(const QString& file, const QString& base) {
         longest = stalls.Longest();
     }
     const double cpuPerKey = (CpuMs() - cpuBefore) / 60;
-    std::printf("%.0f %.0f %.1f %.0f %.0f\n", readyMs, longest, cpuPerKey, peakLoaded, PeakMb());
+    std::printf("%.0f %.0f %.1f %.0f %.0f 0\n", readyMs, longest, cpuPerKey, peakLoaded, PeakMb());
     std::fflush(stdout);
     form.EndWithoutAsking();
     return 0;
@@ -185,16 +195,19 @@ QString WriteText(const QString& path, const std::string& bytes) {
 }
 
 struct Figures {
-    double ready = 0, stall = 0, cpuPerKey = 0, peakLoaded = 0, peakTyped = 0;
+    double ready = 0, stall = 0, cpuPerKey = 0, peakLoaded = 0, peakTyped = 0, idleCpu = 0;
 };
 
-Figures RunChild(const char* self, const QString& file, const QString& base) {
+Figures RunChild(const char* self, const QString& file, const QString& base, bool idle) {
+    QDir().mkpath(base);
     const std::string output = (base + "/figures").toStdString();
-    bench::RunChild({self, file.toStdString(), base.toStdString()}, output.c_str());
+    bench::RunChild({self, file.toStdString(), base.toStdString(), idle ? "idle" : "keys"},
+                    output.c_str());
     Figures figures;
     if (FILE* read = std::fopen(output.c_str(), "r")) {
-        if (std::fscanf(read, "%lf %lf %lf %lf %lf", &figures.ready, &figures.stall,
-                        &figures.cpuPerKey, &figures.peakLoaded, &figures.peakTyped) != 5) {
+        if (std::fscanf(read, "%lf %lf %lf %lf %lf %lf", &figures.ready, &figures.stall,
+                        &figures.cpuPerKey, &figures.peakLoaded, &figures.peakTyped,
+                        &figures.idleCpu) != 6) {
             figures = {};
         }
         std::fclose(read);
@@ -202,9 +215,9 @@ Figures RunChild(const char* self, const QString& file, const QString& base) {
     return figures;
 }
 
-void Row(const char* what, const Figures& f) {
-    std::printf("%-36s | %8.0f | %8.0f | %8.1f | %8.0f | %8.0f\n", what, f.ready, f.stall,
-                f.cpuPerKey, f.peakLoaded, f.peakTyped);
+void Row(const std::string& what, const Figures& keys, const Figures& idle) {
+    std::printf("%-44s | %8.0f | %8.0f | %8.1f | %8.0f | %8.0f | %8.0f\n", what.c_str(), keys.ready,
+                keys.stall, keys.cpuPerKey, keys.peakLoaded, keys.peakTyped, idle.idleCpu);
 }
 
 int RunAll(const char* self) {
@@ -217,18 +230,22 @@ int RunAll(const char* self) {
     while (!StampTellsLaterWrites(*StampAt(files[1].toStdString()), NowNs())) {
         ::usleep(100000);
     }
-    std::printf("%-36s | %8s | %8s | %8s | %8s | %8s\n", "run", "ready ms", "stall ms", "ms a key",
-                "peak MB", "after MB");
+    std::printf("%-44s | %8s | %8s | %8s | %8s | %8s | %8s\n", "run", "ready ms", "stall ms",
+                "ms a key", "peak MB", "after MB", "idle ms");
     for (int i = 0; i < 2; ++i) {
-        const Figures unedited = RunChild(self, files[i], base + "/" + QString::number(i) + "u");
+        const QString runs = base + "/" + QString::number(i);
+        const Figures unedited = RunChild(self, files[i], runs + "u", false);
+        const Figures uneditedIdle = RunChild(self, files[i], runs + "ui", true);
         // Dated ahead of the clock: the page is copied at once, as before.
         const struct timespec ahead[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 3600, 0}};
         ::utimensat(AT_FDCWD, files[i].toStdString().c_str(), ahead, 0);
-        const Figures before = RunChild(self, files[i], base + "/" + QString::number(i) + "b");
-        Row((std::string(names[i]) + ", copied at once (as before)").c_str(), before);
-        Row((std::string(names[i]) + ", unedited page: no copy").c_str(), unedited);
-        std::printf("%-36s | CPU a key %.2f x of before\n", names[i],
-                    before.cpuPerKey > 0 ? unedited.cpuPerKey / before.cpuPerKey : 0);
+        const Figures before = RunChild(self, files[i], runs + "b", false);
+        const Figures beforeIdle = RunChild(self, files[i], runs + "bi", true);
+        Row(std::string(names[i]) + ", copied at once (as before)", before, beforeIdle);
+        Row(std::string(names[i]) + ", unedited page: no copy", unedited, uneditedIdle);
+        std::printf("%-44s | CPU a key %.2f x, idle after ready %.2f x of before\n", names[i],
+                    before.cpuPerKey > 0 ? unedited.cpuPerKey / before.cpuPerKey : 0,
+                    beforeIdle.idleCpu > 0 ? uneditedIdle.idleCpu / beforeIdle.idleCpu : 0);
     }
     return 0;
 }
@@ -242,5 +259,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     MapLargeBlocksApart();  // as the program starts
     QApplication application(argc, argv);
-    return Measure(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    return Measure(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                   argc > 3 && std::string(argv[3]) == "idle");
 }
