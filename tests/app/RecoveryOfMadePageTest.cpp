@@ -72,6 +72,18 @@ TEST_F(MadePageTest, UneditedPageWritesNoCopyUntilAPaneIsEdited) {
     EXPECT_TRUE(WaitForCopies(1));
 }
 
+// A signal ends the watching of the file: the unedited page is copied then, as any unsaved page.
+TEST_F(MadePageTest, SignalKeepsTheUneditedPage) {
+    const std::string text = NotesWithLongLine();
+    const QString file = WriteSettledFiles({"notes.txt"}, text)[0];
+    auto form = StartOn(file);
+    ASSERT_EQ(Copies(), QStringList());
+    EndBySignal(std::move(form));
+    const auto left = RecoverySlot::FindLeft(places_.recoveryFolder);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(Windows1252TextOf(left[0]->Read().page), MakeWebPage(text).page);
+}
+
 // After an edit the copy holds the exact page: at the start, middle or end of either pane, in
 // the long line too, which the panes hold as several blocks.
 TEST_F(MadePageTest, EditedPageComesBackExact) {
