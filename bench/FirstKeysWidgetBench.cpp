@@ -144,13 +144,23 @@ int Measure(const QString& file, const QString& base, bool idle) {
     {
         const StallMeter stalls;
         for (const double at : {0.0, 0.5, 1.0}) {
+            QElapsedTimer step;
+            step.start();
             QTextCursor caret(page->document());
             caret.setPosition(int(at * (page->document()->characterCount() - 1)));
             page->setTextCursor(caret);
+            const qint64 moveMs = step.elapsed();
+            qint64 longestKeyMs = 0;
             for (int key = 0; key < 20; ++key) {
+                step.restart();
                 Type(page, char('a' + key % 26));
+                longestKeyMs = std::max(longestKeyMs, step.elapsed());
                 Wait(50);
             }
+            // Where a stall comes from: the caret's move there, or a key.
+            std::fprintf(stderr,
+                         "at %.1f of the page: caret moved in %lld ms, longest key %lld ms\n", at,
+                         static_cast<long long>(moveMs), static_cast<long long>(longestKeyMs));
         }
         Wait(14000);
         longest = stalls.Longest();
