@@ -171,6 +171,7 @@ void RecoveryCopy::Tick() {
     if (MadeAgainFromItsFile()) {
         return;  // the next change, or the file's, asks again
     }
+    timer_.stop();  // the file's change, heard just now, asked for this same copy
     FollowPanes();
     taking_.start(0);
 }
