@@ -127,6 +127,9 @@ void MainWindow::OpenParameter(const QString& path) {
             page_.proposedSaveName = NameOf(path);
         } else {
             PageMade();
+            if (outcome.madeFrom) {
+                recovery_->PageMadeFrom(path, *outcome.madeFrom);
+            }
         }
         FileOpened(path);
     };

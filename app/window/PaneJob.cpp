@@ -121,6 +121,7 @@ PaneJob::Task PaneJob::LoadAndConvert(const QString& path) {
         steps.Next(kWorkerShare / 2);
         PaneFile file = ReadFile(steps, path, ReadFor::Text);
         Outcome outcome;
+        outcome.madeFrom = file.stamp;
         Convert(job, steps, std::move(file.text), outcome, false);
         return outcome;
     };

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/window/FileStamp.h"
 #include "app/window/PaneEdit.h"
 #include "convert/TextFormat.h"
 
@@ -33,8 +34,10 @@ public:
         std::optional<QString> output;
         // A change of the output pane's own text instead, one step of its undo history.
         std::optional<TextSplice> outputSplice;
-        bool outputModified = false;   // a made page is unsaved; a loaded one is not
-        TextFormat format;             // of a loaded page
+        bool outputModified = false;  // a made page is unsaved; a loaded one is not
+        TextFormat format;            // of a loaded page
+        // A page made of a text file: the file as it was read (PaneFile::stamp).
+        std::optional<FileStamp> madeFrom;
         std::optional<QString> error;  // the message of a failure; nothing else is set then
     };
     // The share of the progress bar the worker fills; putting the texts into the panes fills

@@ -37,13 +37,25 @@ FileDescriptor OpenToRead(const std::string& path) {
     return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
 
-// The size of a regular file; nothing for any other kind of file or a failure.
-std::optional<qint64> RegularSize(const FileDescriptor& file) {
+// What a regular file is; nothing for any other kind of file or a failure.
+std::optional<struct stat> RegularFile(const FileDescriptor& file) {
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    return qint64(info.st_size);
+    return info;
+}
+
+// The stamp of a file read from `readStartNs` on, when it shows the bytes read: the file did not
+// change meanwhile and no later write can leave its stamp as it is.
+std::optional<FileStamp> StampOfRead(const FileDescriptor& file, const struct stat& before,
+                                     std::int64_t readStartNs) {
+    const std::optional<struct stat> after = RegularFile(file);
+    const FileStamp stamp = StampOf(before);
+    if (!after || StampOf(*after) != stamp || !StampTellsLaterWrites(stamp, readStartNs)) {
+        return std::nullopt;
+    }
+    return stamp;
 }
 
 }  // namespace
@@ -99,13 +111,15 @@ std::optional<PaneFile> ReadPaneFile(const QString& path, ReadFor purpose,
     if (MayNameAnotherFile(path)) {
         throw FileError::CannotOpen(local);
     }
+    const std::int64_t readStartNs = NowNs();
     const FileDescriptor file = OpenToRead(local);
-    const std::optional<qint64> size = RegularSize(file);
-    if (!size) {
+    const std::optional<struct stat> info = RegularFile(file);
+    if (!info) {
         throw FileError::CannotOpen(local);
     }
+    const qint64 size = qint64(info->st_size);
     const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
-    const qint64 total = 2 * *size;  // the file is read twice
+    const qint64 total = 2 * size;  // the file is read twice
     qint64 done = 0;
     bool stopped = false;
     const auto advanced = [&](qint64 bytes) {
@@ -117,10 +131,11 @@ std::optional<PaneFile> ReadPaneFile(const QString& path, ReadFor purpose,
     PaneFile result;
     std::optional<Utf16Decoder> decoder;
     const bool read = ReadTwice(
-        file.get(), buffer.get(), std::uint64_t(*size),
+        file.get(), buffer.get(), std::uint64_t(size),
         [&](std::string_view piece, bool last) { return scan.Feed(piece, last); },
         [&](std::uint64_t bytes) {
-            result = {QString(qsizetype(scan.MaxUnits(bytes)), Qt::Uninitialized), scan.format()};
+            result = {QString(qsizetype(scan.MaxUnits(bytes)), Qt::Uninitialized), scan.format(),
+                      std::nullopt};
             auto* const out = reinterpret_cast<char16_t*>(result.text.data());
             if (purpose == ReadFor::Page) {
                 decoder.emplace(result.format, out);
@@ -139,6 +154,7 @@ std::optional<PaneFile> ReadPaneFile(const QString& path, ReadFor purpose,
     if (result.text.capacity() > result.text.size() + result.text.size() / 4 + 4096) {
         result.text.squeeze();
     }
+    result.stamp = StampOfRead(file, *info, readStartNs);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/window/FileStamp.h"
 #include "convert/TextFormat.h"
 
 class QPlainTextEdit;
@@ -45,6 +46,9 @@ private:
 struct PaneFile {
     QString text;
     TextFormat format;
+    // The file as it was read, when it did not change meanwhile and its times tell it from its
+    // later versions (StampTellsLaterWrites).
+    std::optional<FileStamp> stamp;
 };
 
 // Told the bytes read so far of all there are to read; false stops the reading.

@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "app/window/Paths.h"
+
 namespace scribolt {
 
 // Writes and removes copies in a thread of its own, one job at a time. A job not yet begun is
@@ -120,6 +122,7 @@ RecoveryCopy::RecoveryCopy(const Places& places, QPlainTextEdit& source, QPlainT
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &RecoveryCopy::Tick);
     connect(&taking_, &QTimer::timeout, this, &RecoveryCopy::TakeSome);
+    connect(&unedited_, &UneditedPage::Lost, this, &RecoveryCopy::Changed);
     connect(&source, &QPlainTextEdit::textChanged, this, &RecoveryCopy::Changed);
     connect(&page, &QPlainTextEdit::textChanged, this, &RecoveryCopy::Changed);
     connect(&page, &QPlainTextEdit::modificationChanged, this, [this](bool modified) {
@@ -165,8 +168,23 @@ void RecoveryCopy::Tick() {
         Discard();
         return;
     }
+    if (MadeAgainFromItsFile()) {
+        return;  // the next change, or the file's, asks again
+    }
+    timer_.stop();  // the file's change, heard just now, asked for this same copy
     FollowPanes();
     taking_.start(0);
+}
+
+// Only a window that never wrote a copy leaves one out: a copy written holds an older state,
+// which must not be offered in place of this one.
+bool RecoveryCopy::MadeAgainFromItsFile() {
+    return !slot_ && !(replaced_ && replaced_->KeptHoldsEdits()) &&
+           unedited_.Holds(source_.document(), page_.document());
+}
+
+void RecoveryCopy::PageMadeFrom(const QString& path, const FileStamp& stamp) {
+    unedited_.Follow(LocalPath(path), stamp, *source_.document(), *page_.document());
 }
 
 void RecoveryCopy::FollowPanes() {
@@ -271,6 +289,7 @@ RecoverySnapshot RecoveryCopy::Snapshot() {
 }
 
 void RecoveryCopy::Discard() {
+    unedited_.Forget();
     timer_.stop();
     taking_.stop();
     sourceText_.Clear();

@@ -14,6 +14,7 @@
 #include "app/window/Places.h"
 #include "app/window/RecoveryFile.h"
 #include "app/window/ReplacedPage.h"
+#include "app/window/UneditedPage.h"
 
 class QPlainTextEdit;
 
@@ -34,7 +35,9 @@ PaneJob::Task RecoverTask(std::shared_ptr<RecoverySlot> slot, std::shared_ptr<Re
 // and only the parts changed since the copy before (DocumentTextCopy); a worker thread writes
 // them, a piece at a time, and is joined when the window goes. A saved page (its modified mark
 // cleared, and no edited page an Undo away) or a deliberately discarded one removes the copy.
-// The page kept for one Undo is in the copy too.
+// The page kept for one Undo is in the copy too. A page made at start of a text file needs no copy
+// while it is as it was made and the file as it was read (UneditedPage): the next start makes it
+// again. Its first copy is written once a pane is edited or the file changes.
 //
 // A copy that cannot be written is said once (Unkept), until one is written again; when the
 // program ends, a page with no copy goes to a fallback place.
@@ -63,6 +66,9 @@ public:
     void Seal() { sealed_ = true; }
     // The window now shows what `slot` held; its copy is that one from now on.
     void Adopt(std::shared_ptr<RecoverySlot> slot);
+    // The panes now hold the page made of the text file at `path`, read as `stamp`: until either
+    // pane or the file changes, the next start makes it again, and it needs no copy.
+    void PageMadeFrom(const QString& path, const FileStamp& stamp);
 
     // The snapshot a copy is made of, taken whole now.
     RecoverySnapshot Snapshot();
@@ -80,6 +86,7 @@ private:
     void Tick();
     void TakeSome();
     bool HoldsUnsaved() const;
+    bool MadeAgainFromItsFile();
     std::shared_ptr<RecoverySlot> Slot();
     void FollowPanes();
 
@@ -93,6 +100,7 @@ private:
     std::function<void(RecoveredPage&)> describe_;
     std::function<bool()> busy_;
     const ReplacedPage* replaced_;
+    UneditedPage unedited_;
     std::shared_ptr<RecoverySlot> slot_;  // none until the first copy, and after a discard
     std::unique_ptr<RecoveryWorker> worker_;
     QTimer timer_;

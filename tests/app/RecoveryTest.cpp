@@ -2,6 +2,9 @@
 // Recovery copies: an unsaved page survives a crash, a kill or a signal, and the next start
 // offers it back.
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include "app/window/PreviewFile.h"
 #include "convert/WebPage.h"
 #include "tests/app/RecoveryFixture.h"
@@ -237,6 +240,10 @@ TEST_F(RecoveryTest, KilledProgramsPageIsOfferedAtTheNextStart) {
         {"SIGHUP", SIGHUP, 128 + SIGHUP},
     };
     const QString text = WriteFile("notes.txt", "Notes kept.\r\n");
+    // Dated ahead of the clock, the file cannot be trusted to give the page again: its page is
+    // copied as soon as it is made, as an edited one is.
+    const struct timespec ahead[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Local(text).c_str(), ahead, 0), 0);
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         const QString home = Path(each.name);
