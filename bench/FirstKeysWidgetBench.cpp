@@ -36,52 +36,14 @@
 #include "app/window/Shell.h"
 #include "app/window/WindowSet.h"
 #include "bench/ChildProcess.h"
+#include "bench/WindowBenchSeams.h"
 
 namespace {
 
 using namespace scribolt;
-
-// The longest wait between the ticks of a 10 ms timer.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, since_.restart()); });
-        since_.start();
-        timer_.start();
-    }
-    double Longest() const { return double(longest_); }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
-
-class BenchDialogs final : public Dialogs {
-public:
-    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-    bool Question(QWidget*, const QString&, bool) override { return false; }
-    Answer QuestionWithCancel(QWidget*, const QString&) override { return Answer::No; }
-    void Information(QWidget*, const QString&) override { informed = true; }
-    void Warning(QWidget*, const QString&) override {}
-    void Notice(QWidget*, const QString& text) override {
-        std::fprintf(stderr, "notice: %s\n", qPrintable(text));
-    }
-    void Error(QWidget*, const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    bool Print(QWidget*, QPrinter&) override { return false; }
-    void Beep() override {}
-    bool informed = false;
-};
-
-class NoShell final : public Shell {
-public:
-    void Open(const QUrl&, QObject*, std::function<void()>) override {}
-};
+using bench::BenchDialogs;
+using bench::NoShell;
+using bench::StallMeter;
 
 void Wait(int milliseconds) {
     QEventLoop loop;

@@ -29,55 +29,14 @@
 #include "app/window/MainWindow.h"
 #include "app/window/RunWindow.h"
 #include "app/window/Shell.h"
+#include "bench/WindowBenchSeams.h"
 
 namespace {
 
 using namespace scribolt;
-
-// The longest wait between the ticks of a 10 ms timer.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, since_.restart()); });
-        since_.start();
-        timer_.start();
-    }
-    double LongestMs() const { return double(std::max(longest_, since_.elapsed())); }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
-
-// Answers the save dialog with `savePath`, the activation message by noting it, and no more.
-class BenchDialogs final : public Dialogs {
-public:
-    bool informed = false;
-    std::optional<QString> savePath;
-    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override {
-        return savePath;
-    }
-    bool Question(QWidget*, const QString&, bool) override { return true; }
-    Answer QuestionWithCancel(QWidget*, const QString&) override { return Answer::No; }
-    void Information(QWidget*, const QString&) override { informed = true; }
-    void Warning(QWidget*, const QString&) override {}
-    void Notice(QWidget*, const QString&) override {}
-    void Error(QWidget*, const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    bool Print(QWidget*, QPrinter&) override { return false; }
-    void Beep() override {}
-};
-
-class NoShell final : public Shell {
-public:
-    bool opened = false;
-    void Open(const QUrl&, QObject*, std::function<void()>) override { opened = true; }
-};
+using bench::BenchDialogs;
+using bench::NoShell;
+using bench::StallMeter;
 
 // The peak resident memory since the last ResetPeak, in MB.
 double PeakMb() {
@@ -120,7 +79,7 @@ CommandFigures Measure(QWidget& form, QAbstractButton& button, const std::functi
     });
     poll.start(5);
     loop.exec();
-    CommandFigures figures{double(clock.elapsed()), stalls.LongestMs()};
+    CommandFigures figures{double(clock.elapsed()), stalls.LongestUntilNow()};
     QCoreApplication::processEvents();
     return figures;
 }
@@ -133,6 +92,7 @@ struct Figures {
 
 Figures RunCase(const QString& path, const QString& folder) {
     BenchDialogs dialogs;
+    dialogs.questionAnswer = true;  // replace the file saved over
     NoShell shell;
     const Places places{folder + "/scribolt", folder + "/scribolt.ini", folder + "/",
                         folder + "/",         folder + "/recovery/",    {}};

@@ -27,55 +27,15 @@
 #include "app/window/RunWindow.h"
 #include "app/window/Shell.h"
 #include "app/window/WindowSet.h"
+#include "bench/WindowBenchSeams.h"
 #include "convert/WebPage.h"
 
 namespace {
 
 using namespace scribolt;
-
-// The longest wait between the ticks of a 10 ms timer.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, since_.restart()); });
-        since_.start();
-        timer_.start();
-    }
-    double Longest() const { return double(longest_); }
-    // The time since the last tick is not counted: it was spent on purpose.
-    void Skip() { since_.restart(); }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
-
-class BenchDialogs final : public Dialogs {
-public:
-    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-    bool Question(QWidget*, const QString&, bool) override { return false; }
-    Answer QuestionWithCancel(QWidget*, const QString&) override { return Answer::Yes; }
-    void Information(QWidget*, const QString&) override { informed = true; }
-    void Warning(QWidget*, const QString&) override {}
-    void Notice(QWidget*, const QString& text) override {
-        std::fprintf(stderr, "notice: %s\n", qPrintable(text));
-    }
-    void Error(QWidget*, const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    bool Print(QWidget*, QPrinter&) override { return false; }
-    void Beep() override {}
-    bool informed = false;
-};
-
-class NoShell final : public Shell {
-public:
-    void Open(const QUrl&, QObject*, std::function<void()>) override {}
-};
+using bench::BenchDialogs;
+using bench::NoShell;
+using bench::StallMeter;
 
 std::string Prose(std::size_t bytes) {
     static const char* const kSentences[] = {
@@ -215,6 +175,7 @@ int Run() {
         file.write(bytes.data(), qint64(bytes.size()));
     }
     BenchDialogs dialogs;
+    dialogs.cancellableAnswer = Answer::Yes;
     NoShell shell;
     Places places{base + "/scribolt", base + "/scribolt.ini", base + "/",
                   base + "/",         base + "/state/",       {}};
