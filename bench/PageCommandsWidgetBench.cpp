@@ -86,7 +86,8 @@ CommandFigures Measure(QWidget& form, QAbstractButton& button, const std::functi
 
 struct Figures {
     CommandFigures replaceAll, save, preview;
-    double pageMb = 0;  // the page pane's text, a byte a character
+    double pageMb = 0;    // the page pane's text, a byte a character
+    double loadedMb = 0;  // resident once the page is built, before Replace All
     double replacePeakMb = 0;
 };
 
@@ -112,6 +113,7 @@ Figures RunCase(const QString& path, const QString& folder) {
     dialog->findChild<QLineEdit*>("ReplaceText")->setText("old boat");
     const qint64 before = page->document()->characterCount();
     ResetPeak();
+    figures.loadedMb = PeakMb();
     figures.replaceAll = Measure(form, *dialog->findChild<QAbstractButton*>("ReplaceAll"),
                                  [&] { return page->document()->characterCount() != before; });
     figures.replacePeakMb = PeakMb();
@@ -171,7 +173,7 @@ const Case kCases[] = {
     {"50 MB prose", [] { return Prose(50 << 20); }},
 };
 
-constexpr int kFigureCount = 8;
+constexpr int kFigureCount = 9;
 
 // Runs one case in a child process and reads its figures back through a pipe.
 Figures InChild(const char* self, const QString& path, const QString& folder) {
@@ -192,10 +194,10 @@ Figures InChild(const char* self, const QString& path, const QString& folder) {
     close(channel[1]);
     Figures figures;
     FILE* in = fdopen(channel[0], "r");
-    if (std::fscanf(in, "%lf %lf %lf %lf %lf %lf %lf %lf", &figures.replaceAll.ms,
+    if (std::fscanf(in, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &figures.replaceAll.ms,
                     &figures.replaceAll.stallMs, &figures.save.ms, &figures.save.stallMs,
                     &figures.preview.ms, &figures.preview.stallMs, &figures.pageMb,
-                    &figures.replacePeakMb) != kFigureCount) {
+                    &figures.loadedMb, &figures.replacePeakMb) != kFigureCount) {
         std::fprintf(stderr, "the child gave no figures\n");
     }
     fclose(in);
@@ -209,8 +211,9 @@ int RunChild(int argc, char** argv) {
     QApplication application(argc, argv);
     const Figures f = RunCase(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
     FILE* out = fdopen(3, "w");
-    std::fprintf(out, "%f %f %f %f %f %f %f %f\n", f.replaceAll.ms, f.replaceAll.stallMs, f.save.ms,
-                 f.save.stallMs, f.preview.ms, f.preview.stallMs, f.pageMb, f.replacePeakMb);
+    std::fprintf(out, "%f %f %f %f %f %f %f %f %f\n", f.replaceAll.ms, f.replaceAll.stallMs,
+                 f.save.ms, f.save.stallMs, f.preview.ms, f.preview.stallMs, f.pageMb, f.loadedMb,
+                 f.replacePeakMb);
     fclose(out);
     return 0;
 }
@@ -245,10 +248,10 @@ int main(int argc, char** argv) {
         const Figures f = InChild(argv[0], path, folder.path());
         std::printf(
             "%-15s | %8.0f ms, %8.0f ms | %8.0f ms, %8.0f ms | %8.0f ms, %8.0f ms | "
-            "%.0f MB / %.0f MB = %.1f (goal < 10)\n",
+            "%.0f MB / %.0f MB = %.1f (goal < 10; %.1f once loaded)\n",
             each.name, f.replaceAll.ms, f.replaceAll.stallMs, f.save.ms, f.save.stallMs,
             f.preview.ms, f.preview.stallMs, f.replacePeakMb, f.pageMb,
-            f.replacePeakMb / std::max(f.pageMb, 1.0));
+            f.replacePeakMb / std::max(f.pageMb, 1.0), f.loadedMb / std::max(f.pageMb, 1.0));
         std::fflush(stdout);
         if (std::string(each.name) == "20 MB one line") {
             oneLineMs = f.replaceAll.ms;
