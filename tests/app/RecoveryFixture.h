@@ -21,6 +21,7 @@
 #include "app/window/RecoveryFile.h"
 #include "app/window/WindowSet.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/support/BuildPlaces.h"
 
 extern char** environ;
 
@@ -123,7 +124,7 @@ inline pid_t StartProgram(const ProgramStart& start) {
     // An ignored signal stays ignored across exec, as nohup leaves it.
     std::string script = start.ignoringHangupAndInterrupt ? "trap '' HUP INT; exec \"$0\" \"$1\""
                                                           : "exec \"$0\" \"$1\"";
-    std::string program = SCRIBOLT_BINARY;
+    std::string program = kScriboltBinary;
     std::string file = QFile::encodeName(start.textFile).toStdString();
     char* argv[] = {shell.data(),   dashC.data(), script.data(),
                     program.data(), file.data(),  nullptr};

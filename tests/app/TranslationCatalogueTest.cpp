@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include "tests/support/BuildPlaces.h"
 #include "tests/support/TempFolder.h"
 
 namespace scribolt::testing {
@@ -21,6 +22,11 @@ struct Message {
     QString translation;
     QString type;  // "unfinished", "vanished" or "obsolete" when not a finished translation
 };
+
+// The folder of the catalogues in the sources.
+QString Translations() {
+    return QFile::decodeName(kSourceDir) + "/app/window/translations";
+}
 
 std::vector<Message> ReadCatalogue(const QString& path) {
     QFile file(path);
@@ -54,8 +60,10 @@ QString CatalogueOfTodaysSources(const QString& catalogue, const TempFolder& scr
     EXPECT_TRUE(QFile::copy(catalogue, copy));
     QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QProcess lupdate;
-    lupdate.start(SCRIBOLT_LUPDATE, {"-silent", "-locations", "none", "-I", SCRIBOLT_SOURCE_DIR,
-                                     SCRIBOLT_SOURCE_DIR "/app/window", "-ts", copy});
+    const QString sources = QFile::decodeName(kSourceDir);
+    lupdate.start(
+        QFile::decodeName(kLupdateBinary),
+        {"-silent", "-locations", "none", "-I", sources, sources + "/app/window", "-ts", copy});
     EXPECT_TRUE(lupdate.waitForFinished(60000));
     EXPECT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
     return copy;
@@ -99,13 +107,12 @@ std::string Problems(const Message& message) {
 }
 
 TEST(TranslationCatalogue, EveryTextOfTheWindowIsTranslatedWhole) {
-    const QStringList catalogues =
-        QDir(SCRIBOLT_SOURCE_DIR "/app/window/translations").entryList({"scribolt_*.ts"});
+    const QStringList catalogues = QDir(Translations()).entryList({"scribolt_*.ts"});
     ASSERT_TRUE(catalogues.contains("scribolt_de.ts")) << catalogues.join(' ').toStdString();
     for (const QString& name : catalogues) {
         const TempFolder scratch;
-        const std::vector<Message> messages = ReadCatalogue(CatalogueOfTodaysSources(
-            SCRIBOLT_SOURCE_DIR "/app/window/translations/" + name, scratch));
+        const std::vector<Message> messages =
+            ReadCatalogue(CatalogueOfTodaysSources(Translations() + "/" + name, scratch));
         EXPECT_GT(messages.size(), 80u) << name.toStdString();
         for (const Message& message : messages) {
             const std::string problem = Problems(message);

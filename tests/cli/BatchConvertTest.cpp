@@ -14,6 +14,7 @@
 #include "app/cli/BatchConvert.h"
 #include "convert/TextFile.h"
 #include "convert/WebPage.h"
+#include "tests/support/BuildPlaces.h"
 #include "tests/support/Golden.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
@@ -21,6 +22,7 @@
 namespace scribolt {
 namespace {
 
+using testing::kScriboltBinary;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TempFolder;
@@ -101,7 +103,7 @@ TEST_P(BatchCommand, WritesTheExpectedPagesAndMessages) {
     const BatchCase& row = GetParam();
     TempFolder folder;
     std::vector<std::string> expectedFiles = WriteInputs(folder);
-    std::vector<std::string> args = {SCRIBOLT_BINARY, "--convert"};
+    std::vector<std::string> args = {kScriboltBinary, "--convert"};
     if (row.inFolder) {
         args.insert(args.begin(), {"/usr/bin/env", "-C", folder.path()});
     }
@@ -299,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BatchProgress, IsOneLineOnATerminal) {
     TempFolder folder;
     WriteInputs(folder);
-    const std::string command = std::string(SCRIBOLT_BINARY) + " --convert -j 1 -d " +
+    const std::string command = std::string(kScriboltBinary) + " --convert -j 1 -d " +
                                 folder.Path("site") + " " + folder.Path("prose.txt") + " " +
                                 folder.Path("missing.txt") + " " + folder.Path("tags.txt");
     // script gives the command a terminal and copies what it shows to standard output.
@@ -385,7 +387,7 @@ TEST(BatchRun, ProcessLimitOfTheUserLeavesFewerWorkers) {
     TempFolder folder;
     ::chmod(folder.path().c_str(), 0777);
     const std::string program = folder.Path("scribolt");
-    std::filesystem::copy_file(SCRIBOLT_BINARY, program);
+    std::filesystem::copy_file(kScriboltBinary, program);
     std::string inputs;
     for (int i = 0; i < 300; ++i) {
         inputs += " " + folder.Write("in" + std::to_string(i) + ".txt", "Text.\n");

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "tests/support/BuildPlaces.h"
 #include "tests/support/Golden.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
@@ -10,6 +11,7 @@
 namespace scribolt {
 namespace {
 
+using testing::kScriboltBinary;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TempFolder;
@@ -41,7 +43,7 @@ TEST(PageInBrowser, ShowsTitleHeadingParagraphsAndOriginalCharacters) {
     TempFolder folder;
     const std::string page = folder.Path("prose.htm");
     const ProcessResult convert =
-        RunProcess({SCRIBOLT_BINARY, "--convert", testing::kGolden + "/prose.txt", "-o", page});
+        RunProcess({kScriboltBinary, "--convert", testing::kGolden + "/prose.txt", "-o", page});
     ASSERT_EQ(convert.status, 0) << convert.err;
 
     const std::string dom = BrowserDocument(folder, page);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "tests/support/BuildPlaces.h"
 #include "tests/support/Golden.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
@@ -15,6 +16,7 @@
 namespace scribolt {
 namespace {
 
+using testing::kScriboltBinary;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TempFolder;
@@ -72,7 +74,7 @@ class UnknownOptions : public ::testing::TestWithParam<UnknownOptionCase> {};
 
 // Refused before any window is thought of, so no display is needed.
 TEST_P(UnknownOptions, AreRefusedWithoutADisplay) {
-    Arguments args = {SCRIBOLT_BINARY};
+    Arguments args = {kScriboltBinary};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     const ProcessResult result =
         RunProcess(args, "/dev/null", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
@@ -98,12 +100,12 @@ TEST(CommandLine, EndOfOptionsLetsAFileNameStartWithADash) {
     folder.Write("-notes.txt", TempFolder::ReadFile(kGolden + "/prose.txt"));
     const ProcessResult result = RunProcess(
         {"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" --convert -- -notes.txt -o -page.htm", "sh",
-         folder.path(), SCRIBOLT_BINARY});
+         folder.path(), kScriboltBinary});
     EXPECT_EQ(result.status, 2) << "-o after -- is a file name, and -o then has two inputs";
 
     const ProcessResult converted =
         RunProcess({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" --convert -- -notes.txt", "sh",
-                    folder.path(), SCRIBOLT_BINARY});
+                    folder.path(), kScriboltBinary});
     EXPECT_EQ(converted.status, 0) << converted.err;
     EXPECT_EQ(converted.out, TempFolder::ReadFile(kGolden + "/prose.htm"));
 }
@@ -125,7 +127,7 @@ TEST(CommandLine, OutputIntoANamedPipe) {
     ASSERT_EQ(::posix_spawn(&reader, argv[0], nullptr, nullptr, argv.data(), environ), 0);
 
     const ProcessResult result =
-        RunProcess({SCRIBOLT_BINARY, "--convert", kGolden + "/prose.txt", "-o", pipe});
+        RunProcess({kScriboltBinary, "--convert", kGolden + "/prose.txt", "-o", pipe});
     int readerStatus = 0;
     ::waitpid(reader, &readerStatus, 0);
 
@@ -155,7 +157,7 @@ TEST_P(OutputToStandardOutput, ReachesWhatStandardOutputIs) {
     TempFolder folder;
     folder.Write("out", row.before);
     const std::string command =
-        std::string(SCRIBOLT_BINARY) + " --convert " + kGolden + "/prose.txt -o " + row.output;
+        std::string(kScriboltBinary) + " --convert " + kGolden + "/prose.txt -o " + row.output;
     const ProcessResult result =
         RunProcess({"/bin/sh", "-c", row.shell, "sh", command, folder.Path("out")});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -207,7 +209,7 @@ TEST(CommandLine, SyncsPagesOnlyWhenAsked) {
                           log,
                           "-e",
                           "trace=fsync,fdatasync,syncfs,sync_file_range,sync",
-                          SCRIBOLT_BINARY,
+                          kScriboltBinary,
                           "--convert",
                           kGolden + "/prose.txt"};
         for (const std::string& option : row.options) {
@@ -225,7 +227,7 @@ TEST(CommandLine, SyncsPagesOnlyWhenAsked) {
         }
     }
 
-    const ProcessResult withoutConvert = RunProcess({SCRIBOLT_BINARY, "--sync", "notes.txt"});
+    const ProcessResult withoutConvert = RunProcess({kScriboltBinary, "--sync", "notes.txt"});
     EXPECT_EQ(withoutConvert.status, 2);
     EXPECT_EQ(withoutConvert.err.rfind("scribolt: option --sync needs --convert\n", 0), 0u)
         << withoutConvert.err;

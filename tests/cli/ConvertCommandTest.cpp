@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/support/BuildPlaces.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 
@@ -21,6 +22,7 @@
 namespace scribolt {
 namespace {
 
+using testing::kScriboltBinary;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TempFolder;
@@ -35,11 +37,11 @@ TEST_P(GoldenPageCommand, WritesTheExpectedPageToAFileAndToStandardOutput) {
     const std::string expected = TempFolder::ReadFile(kGolden + "/" + GetParam() + ".htm");
 
     const ProcessResult toFile =
-        RunProcess({SCRIBOLT_BINARY, "--convert", input, "-o", folder.Path("page.htm")});
+        RunProcess({kScriboltBinary, "--convert", input, "-o", folder.Path("page.htm")});
     EXPECT_EQ(toFile.status, 0) << toFile.err;
     EXPECT_EQ(folder.Read("page.htm"), expected);
 
-    const ProcessResult piped = RunProcess({SCRIBOLT_BINARY, "--convert"}, input);
+    const ProcessResult piped = RunProcess({kScriboltBinary, "--convert"}, input);
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, expected);
 }
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(, GoldenPageCommand, ::testing::ValuesIn(testing::Golde
 TEST(ConvertCommand, DashReadsStandardInputWithoutADisplay) {
     TempFolder folder;
     const std::string input = folder.Write("in.txt", "Title\nBody.\n");
-    const ProcessResult result = RunProcess({SCRIBOLT_BINARY, "--convert", "-"}, input,
+    const ProcessResult result = RunProcess({kScriboltBinary, "--convert", "-"}, input,
                                             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("<h5><center>Title</center></h5><!--title-->\r\n<P>\r\nBody&#46;"),
@@ -74,7 +76,7 @@ TEST(ConvertCommand, StandardInputIsReadInBoundedMemory) {
         }
     });
     const ProcessResult result =
-        RunProcess({SCRIBOLT_BINARY, "--convert", "-"}, pipe, {}, "/dev/null");
+        RunProcess({kScriboltBinary, "--convert", "-"}, pipe, {}, "/dev/null");
     writer.join();
     EXPECT_EQ(result.status, 0) << result.err;
     rusage usage{};
@@ -85,7 +87,7 @@ TEST(ConvertCommand, StandardInputIsReadInBoundedMemory) {
 TEST(ConvertCommand, InputThatCannotBeOpened) {
     TempFolder folder;
     for (const std::string& input : {folder.Path("missing.txt"), folder.path()}) {
-        const ProcessResult result = RunProcess({SCRIBOLT_BINARY, "--convert", input});
+        const ProcessResult result = RunProcess({kScriboltBinary, "--convert", input});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "scribolt: Cannot open file " + input + "\n");
         EXPECT_EQ(result.out, "");
@@ -99,7 +101,7 @@ TEST(ConvertCommand, OutputThatCannotBeCreatedLeavesNoFile) {
     for (const std::string& output :
          {std::string(), folder.Path("missing/page.htm"), folder.Path("sub")}) {
         const ProcessResult result =
-            RunProcess({SCRIBOLT_BINARY, "--convert", input, "-o", output});
+            RunProcess({kScriboltBinary, "--convert", input, "-o", output});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "scribolt: Cannot create file " + output + "\n");
     }
@@ -109,25 +111,25 @@ TEST(ConvertCommand, OutputThatCannotBeCreatedLeavesNoFile) {
 
 TEST(ConvertCommand, FullStandardOutputIsAnError) {
     const ProcessResult result =
-        RunProcess({SCRIBOLT_BINARY, "--convert"}, kGolden + "/prose.txt", {}, "/dev/full");
+        RunProcess({kScriboltBinary, "--convert"}, kGolden + "/prose.txt", {}, "/dev/full");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "scribolt: Unable to write to standard output\n");
 }
 
 TEST(ConvertCommand, HelpVersionAndWrongArguments) {
-    const ProcessResult help = RunProcess({SCRIBOLT_BINARY, "--help"});
+    const ProcessResult help = RunProcess({kScriboltBinary, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("scribolt --convert [INPUT...] [-o OUTPUT | -d FOLDER] [-j N]"),
               std::string::npos);
 
-    const ProcessResult version = RunProcess({SCRIBOLT_BINARY, "--version"});
+    const ProcessResult version = RunProcess({kScriboltBinary, "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("scribolt ", 0), 0u);
 
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{SCRIBOLT_BINARY, "--convert", "--bogus"},
-          std::vector<std::string>{SCRIBOLT_BINARY, "--convert", "a.txt", "b.txt", "-o", "c"},
-          std::vector<std::string>{SCRIBOLT_BINARY, "--convert", "a.txt", "-o"}}) {
+         {std::vector<std::string>{kScriboltBinary, "--convert", "--bogus"},
+          std::vector<std::string>{kScriboltBinary, "--convert", "a.txt", "b.txt", "-o", "c"},
+          std::vector<std::string>{kScriboltBinary, "--convert", "a.txt", "-o"}}) {
         const ProcessResult wrong = RunProcess(args);
         EXPECT_EQ(wrong.status, 2) << args.back();
         EXPECT_NE(wrong.err.find("Try 'scribolt --help'"), std::string::npos);
@@ -140,7 +142,7 @@ TEST(WindowMode, LoadsTheWindowAndKeepsRunning) {
     TempFolder folder;
     const std::string text = folder.Write("notes.txt", "Notes\nA line.\n");
     const ProcessResult result = RunProcess(
-        {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "timeout", "3", SCRIBOLT_BINARY, text});
+        {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "timeout", "3", kScriboltBinary, text});
     EXPECT_EQ(result.status, 124) << "the window ended early: " << result.err;
     EXPECT_EQ(result.err.find("cannot load the window"), std::string::npos) << result.err;
 }
@@ -160,7 +162,7 @@ TEST_P(InputAsItsOwnOutput, IsRefusedAndTheInputKept) {
     folder.Write("in.txt", "Text.\n");
     std::filesystem::create_symlink("in.txt", folder.Path("link.txt"));
     const ProcessResult result = RunProcess({"/bin/sh", "-c", "cd \"$2\" && " + GetParam().shell,
-                                             "sh", SCRIBOLT_BINARY, folder.path()});
+                                             "sh", kScriboltBinary, folder.path()});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("would replace the input"), std::string::npos) << result.err;
     EXPECT_EQ(folder.Read("in.txt"), "Text.\n");
@@ -180,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConvertCommand, ClosedStandardDescriptorsNeverMixWithPages) {
     TempFolder folder;
     std::vector<std::string> args = {
-        "/bin/sh", "-c", "exec \"$@\" <&- >&- 2>&-", "sh", SCRIBOLT_BINARY, "--convert", "-j",
+        "/bin/sh", "-c", "exec \"$@\" <&- >&- 2>&-", "sh", kScriboltBinary, "--convert", "-j",
         "2",       "-d", folder.Path("site")};
     for (int i = 0; i < 40; ++i) {
         args.push_back(folder.Write("good" + std::to_string(i) + ".txt", "Line.\n"));
@@ -203,11 +205,11 @@ TEST(ConvertCommand, NamesThatAreNotUtf8AreUsedAsGiven) {
     const std::string input = folder.Write("bad\xFF.txt", "Right file.\n");
     folder.Write("bad\xEF\xBF\xBD.txt", "Wrong file.\n");
     const std::string output = folder.Path("page\xFE.htm");
-    const ProcessResult result = RunProcess({SCRIBOLT_BINARY, "--convert", input, "-o", output});
+    const ProcessResult result = RunProcess({kScriboltBinary, "--convert", input, "-o", output});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(TempFolder::ReadFile(output).find("Right file"), std::string::npos);
     const ProcessResult missing =
-        RunProcess({SCRIBOLT_BINARY, "--convert", folder.Path("gone\xFF.txt")});
+        RunProcess({kScriboltBinary, "--convert", folder.Path("gone\xFF.txt")});
     EXPECT_EQ(missing.err, "scribolt: Cannot open file " + folder.Path("gone\xFF.txt") + "\n");
 }
 
@@ -224,7 +226,7 @@ TEST(ConvertCommand, LinkPlantedWhileConvertingIsNotFollowed) {
     if (child == 0) {
         const int err = ::open(folder.Path("err").c_str(), O_WRONLY | O_CREAT, 0600);
         ::dup2(err, STDERR_FILENO);
-        ::execl(SCRIBOLT_BINARY, SCRIBOLT_BINARY, "--convert", input.c_str(), "-o", output.c_str(),
+        ::execl(kScriboltBinary, kScriboltBinary, "--convert", input.c_str(), "-o", output.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -252,7 +254,7 @@ TEST_P(SignalDuringASave, KeepsTheOldPageAndNoTemporaryFile) {
     folder.Write("page.htm", "old");
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execl(SCRIBOLT_BINARY, SCRIBOLT_BINARY, "--convert", input.c_str(), "-o",
+        ::execl(kScriboltBinary, kScriboltBinary, "--convert", input.c_str(), "-o",
                 folder.Path("page.htm").c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

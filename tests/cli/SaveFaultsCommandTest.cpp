@@ -16,6 +16,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "convert/FileCalls.h"
+#include "tests/support/BuildPlaces.h"
 #include "tests/support/Process.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TempFolder.h"
@@ -23,6 +24,7 @@
 namespace scribolt {
 namespace {
 
+using testing::kScriboltBinary;
 using Names = std::vector<std::string>;
 using testing::TempFolder;
 
@@ -129,7 +131,7 @@ TEST(KeptCopyOfAnInterruptedSave, IsNamedByTheNextRun) {
     const std::string page = folder.Write("page.htm", "half a pa");
     folder.Write("page.htm.scribolt-new", "the whole page");
     const testing::ProcessResult result =
-        testing::RunProcess({SCRIBOLT_BINARY, "--convert", input, "-o", page});
+        testing::RunProcess({kScriboltBinary, "--convert", input, "-o", page});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "scribolt: an interrupted save of " + page +
                               " left its complete page in " + page + ".scribolt-new\n");
@@ -175,12 +177,12 @@ TEST(OutputThatIsStandardOutput, OpenForReadingAndWritingEndsWithThePage) {
     TempFolder folder;
     const std::string input = folder.Write("in.txt", "Title\nShort.\n");
     const std::string page = folder.Write("page.htm", std::string(20000, 'o'));
-    const std::string expected = testing::RunProcess({SCRIBOLT_BINARY, "--convert", input}).out;
+    const std::string expected = testing::RunProcess({kScriboltBinary, "--convert", input}).out;
     const pid_t child = ::fork();
     if (child == 0) {
         const int both = ::open(page.c_str(), O_RDWR);
         ::dup2(both, STDOUT_FILENO);
-        ::execl(SCRIBOLT_BINARY, SCRIBOLT_BINARY, "--convert", input.c_str(), "-o", page.c_str(),
+        ::execl(kScriboltBinary, kScriboltBinary, "--convert", input.c_str(), "-o", page.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }

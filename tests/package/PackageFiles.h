@@ -6,12 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/BuildPlaces.h"
 #include "tests/support/Process.h"
 
 namespace scribolt::testing {
-
-inline const std::string kSourceDir = SCRIBOLT_SOURCE_DIR;
-inline const std::string kPackagingBuildDir = SCRIBOLT_PACKAGING_BUILD_DIR;
 
 // The words of `text` that start with "-", such as "-o" and "--output" in "-o, --output FILE".
 inline std::set<std::string> OptionWords(std::string_view text) {
@@ -31,7 +29,7 @@ inline std::set<std::string> OptionWords(std::string_view text) {
 
 // The options "scribolt --help" lists: the words that start its option lines.
 inline std::set<std::string> HelpOptions() {
-    const ProcessResult help = RunProcess({SCRIBOLT_BINARY, "--help"});
+    const ProcessResult help = RunProcess({kScriboltBinary, "--help"});
     EXPECT_EQ(help.status, 0);
     std::set<std::string> options;
     std::istringstream lines(help.out);

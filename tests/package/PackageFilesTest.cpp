@@ -36,7 +36,7 @@ std::set<std::string> ManualOptions(const std::string& page) {
 }
 
 std::string ManualPage() {
-    return TempFolder::ReadFile(kPackagingBuildDir + "/scribolt.1");
+    return TempFolder::ReadFile(std::string(kPackagingBuildDir) + "/scribolt.1");
 }
 
 TEST(ManualPage, ListsTheOptionsOfHelp) {
@@ -52,7 +52,7 @@ TEST(ManualPage, RendersWithoutWarnings) {
     // As lintian renders a page: every groff warning on, on a terminal 80 columns wide.
     const ProcessResult man = RunProcess(
         {"/usr/bin/env", "LC_ALL=C.UTF-8", "MANROFFSEQ=", "MANWIDTH=80", "man", "--warnings", "-E",
-         "UTF-8", "-l", "-Tutf8", "-Z", kPackagingBuildDir + "/scribolt.1"});
+         "UTF-8", "-l", "-Tutf8", "-Z", std::string(kPackagingBuildDir) + "/scribolt.1"});
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.err, "");
     EXPECT_NE(man.out.find("scribolt"), std::string::npos);
@@ -68,8 +68,9 @@ std::set<std::string> Matches(const std::string& text, const std::string& patter
     return found;
 }
 
-const std::string kDesktopFile = kSourceDir + "/app/window/resources/scribolt.desktop";
-const std::string kMetainfo = kPackagingBuildDir + "/example.quorvel.Scribolt.metainfo.xml";
+const std::string kDesktopFile = std::string(kSourceDir) + "/app/window/resources/scribolt.desktop";
+const std::string kMetainfo =
+    std::string(kPackagingBuildDir) + "/example.quorvel.Scribolt.metainfo.xml";
 
 TEST(DesktopFiles, PassTheirValidators) {
     for (const std::string tool : {"/usr/bin/desktop-file-validate", "/usr/bin/appstreamcli"}) {

@@ -39,9 +39,11 @@ std::set<std::string> Complete(const std::string& folder, const std::string& lin
         _scribolt scribolt "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
         printf '%s\n' "${COMPREPLY[@]}")";
     std::vector<std::string> args{
-        "/bin/bash", "--norc", "--noprofile", "-c",
-        script,      "bash",   kFramework,    kSourceDir + "/packaging/scribolt.bash-completion",
-        folder,      line};
+        "/bin/bash",   "--norc",
+        "--noprofile", "-c",
+        script,        "bash",
+        kFramework,    std::string(kSourceDir) + "/packaging/scribolt.bash-completion",
+        folder,        line};
     args.insert(args.end(), words.begin(), words.end());
     const ProcessResult bash = RunProcess(args);
     EXPECT_EQ(bash.status, 0) << bash.err;
@@ -77,7 +79,7 @@ TEST_F(ShellCompletionTest, OffersEncodingsTheProgramTakes) {
     const std::set<std::string> encodings = Complete(folder_.path(), "scribolt --encoding ");
     EXPECT_EQ(encodings, std::set<std::string>({"auto", "utf-8", "windows-1252"}));
     for (const std::string& encoding : encodings) {
-        EXPECT_EQ(RunProcess({SCRIBOLT_BINARY, "--convert", "--encoding", encoding}).status, 0)
+        EXPECT_EQ(RunProcess({kScriboltBinary, "--convert", "--encoding", encoding}).status, 0)
             << encoding;
     }
 }

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPlaces.h"
 #include "tests/support/RowName.h"
 
 namespace scribolt::testing {
 
-#ifdef SCRIBOLT_GOLDEN_DIR
-// The folder of the golden cases, as the test target's build names it.
-inline const std::string kGolden = SCRIBOLT_GOLDEN_DIR;
-#endif
+// The folder of the golden cases.
+inline const std::string kGolden = std::string(kSourceDir) + "/tests/golden";
 
 // The golden cases: every NAME.txt in the folder is a source whose page is NAME.htm.
 inline std::vector<std::string> GoldenNames(const std::string& folder) {
