@@ -4,6 +4,9 @@
 // page is opened from its file in a child process of its own, so that its peak is its own. The
 // pages: one line of 20 MB, the same page cut into lines of 80 characters, and 50 MB of prose.
 //
+// Offscreen unless QT_QPA_PLATFORM names another: QT_QPA_PLATFORM=xcb measures on the X screen
+// of DISPLAY, where painting the page costs what it costs a user.
+//
 // Goals: no stall over 100 ms; Replace All on the one line at most 2 times its time on the same
 // text in lines; the peak of Replace All under 10 times the page.
 
@@ -206,7 +209,9 @@ Figures InChild(const char* self, const QString& path, const QString& folder) {
 }
 
 int RunChild(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     MapLargeBlocksApart();  // as the program starts
     QApplication application(argc, argv);
     const Figures f = RunCase(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
