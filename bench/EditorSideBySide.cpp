@@ -367,7 +367,8 @@ int RunEditor(const std::string& label, const std::vector<std::string>& command,
     const double cpuAtReady = watch.Cpu();
     const double peakAtReady = watch.Peak();
     Typing typing;
-    if (ready >= 0) {
+    const char* typed = std::getenv("TYPING");
+    if (ready >= 0 && (typed == nullptr || std::strcmp(typed, "no") != 0)) {
         typing = TypeKeys(watch, clickX, clickY);
     }
     const double peak = watch.Peak();
@@ -438,7 +439,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s --make FOLDER | %s LABEL -- COMMAND ARGS...\n"
                      "  CLICK_AT=X,Y (pixels from the top left of the active window) is where the "
-                     "text's view takes the click that focuses it\n",
+                     "text's view takes the click that focuses it; TYPING=no measures the load "
+                     "alone\n",
                      argv[0], argv[0]);
         return 2;
     }

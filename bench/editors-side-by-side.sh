@@ -6,7 +6,8 @@
 #
 #   bench/editors-side-by-side.sh [BUILD_FOLDER]     (default: build)
 #
-# EDITORS="scribolt kate" picks the editors, TEXTS="prose-50MB short-lines-2M" the texts.
+# EDITORS="scribolt kate" picks the editors, TEXTS="prose-50MB short-lines-2M" the texts;
+# TYPING=no leaves the keys out (the load alone, in a minute or two).
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
