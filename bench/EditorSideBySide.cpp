@@ -120,12 +120,6 @@ public:
         return 0;
     }
 
-    // Every editor gets the same place and size on the screen.
-    void Place(Window window) {
-        XMoveResizeWindow(display_, window, 0, 0, 1000, 740);
-        XFlush(display_);
-    }
-
     void Ping(Window window, unsigned long serial) {
         XEvent event{};
         event.xclient.type = ClientMessage;
@@ -272,9 +266,6 @@ private:
             nextTick_ = now + kTick;
             if (window_ == 0) {
                 window_ = screen_.WindowOf(pid_);
-                if (window_ != 0) {
-                    screen_.Place(window_);
-                }
             }
             if (window_ != 0) {
                 screen_.Ping(window_, ++serial_);

@@ -35,7 +35,15 @@ for _ in $(seq 50); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
 done
-openbox >/dev/null 2>&1 &
+# Every window opens maximized, at the size of the screen: a window resized after it shows its
+# text would lay that text out again, more or less of it as the moment falls.
+cat >"$work/openbox.xml" <<'END'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications><application class="*"><maximized>yes</maximized></application></applications>
+</openbox_config>
+END
+openbox --config-file "$work/openbox.xml" >/dev/null 2>&1 &
 sleep 1
 
 # Each run starts as a new user would: settings, state and data of its own.
