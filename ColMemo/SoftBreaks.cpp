@@ -205,6 +205,12 @@ public:
         connect(&document, &QTextDocument::contentsChange, this, &BlockBounder::Changed);
     }
 
+    // AppendText bounds what it puts in as it goes: the change it reports, from `position` on,
+    // needs no walk over its blocks (a fill of millions of lines would walk them all again).
+    void AppendsBounded(int position) {
+        appendedFrom_ = appendedFrom_ < 0 ? position : std::min(appendedFrom_, position);
+    }
+
     void BoundNow() {
         if (!pending_) {
             return;
@@ -222,6 +228,12 @@ public:
 private:
     void Changed(int position, int /*removed*/, int added) {
         if (bounding_) {
+            return;
+        }
+        // A change that begins before the appended text holds other edits: it is looked at.
+        const bool appended = appendedFrom_ >= 0 && position >= appendedFrom_;
+        appendedFrom_ = -1;
+        if (appended) {
             return;
         }
         editEnd_ = position + added;
@@ -242,7 +254,8 @@ private:
     bool bounding_ = false;
     int from_ = 0;
     int to_ = 0;
-    int editEnd_ = 0;  // where the last edit ended
+    int editEnd_ = 0;        // where the last edit ended
+    int appendedFrom_ = -1;  // where text AppendText bounded begins, until its change is told
 };
 
 // Found by name: the class has no meta-object of its own for findChild to tell it by.
@@ -365,6 +378,12 @@ bool HoldsLongLine(QStringView text) {
 }
 
 void AppendText(QTextDocument& document, QStringView text) {
+    if (text.isEmpty()) {
+        return;  // no change would be told, and the next edit would be taken for this one
+    }
+    if (BlockBounder* bounder = BounderOf(document)) {
+        bounder->AppendsBounded(document.characterCount() - 1);
+    }
     QTextCursor cursor(&document);
     // One edit block: a cursor put anywhere outside one lays out the block it is in.
     cursor.beginEditBlock();

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/PaneFill.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -187,15 +189,25 @@ bool PaneFill::Step(std::chrono::milliseconds budget) {
         Begin();
     }
     CarveSome(clock, budget.count() / 2);
-    while (at_ < size_ && clock.elapsed() < budget.count()) {
-        const QStringView slice = NextSlice();
-        AppendPaneText(*fresh_, slice);
-        if (at_ == 0) {
-            // The caret went along with the first slice; put at the start, it stays there.
-            pane_.setTextCursor(QTextCursor(fresh_));
+    QAbstractTextDocumentLayout& layout = *fresh_->documentLayout();
+    {
+        // The pane hears of the document's size once a turn: told after every slice, it laid
+        // out the last rows of the growing document each time to fit its scroll bars (a third
+        // more work for the fill), for a view the cover hides.
+        const QSignalBlocker untold(layout);
+        while (at_ < size_ && clock.elapsed() < budget.count()) {
+            const QStringView slice = NextSlice();
+            AppendPaneText(*fresh_, slice);
+            if (at_ == 0) {
+                // The caret went along with the first slice; put at the start, it stays there.
+                pane_.setTextCursor(QTextCursor(fresh_));
+            }
+            Advance(slice.size());
         }
-        Advance(slice.size());
     }
+    // Still at the first turn: a scroll bar that appears changes the view's width, and the pane
+    // then lays out afresh every line it holds.
+    emit layout.documentSizeChanged(layout.documentSize());
     if (at_ < size_) {
         return false;
     }

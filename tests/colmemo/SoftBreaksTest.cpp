@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -99,6 +100,45 @@ TEST_P(SoftBreaksTest, TextIsAsAPlainDocumentHoldsIt) {
         }
     }
 }
+
+// What went into a watched document through AppendText before an edit at its end.
+struct Appended {
+    const char* name;
+    QString text;
+};
+
+const Appended kAppended[] = {
+    {"ALongLine", QString(6'000, u'a')},
+    {"LinesEndingInABreak", "x\n" + QString(5'000, u'a') + "\n"},
+    {"Nothing", QString()},
+};
+
+class EditAfterAppendTest : public ::testing::TestWithParam<Appended> {};
+
+// The watcher takes an appended text as bounded already; the edit that follows it, where the
+// append ended, is still bounded.
+TEST_P(EditAfterAppendTest, EditAtTheEndIsBounded) {
+    QTextDocument document;
+    // As in a pane: a document without a layout tells no changes.
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    KeepBlocksBounded(document);
+    AppendText(document, GetParam().text);
+    BoundPendingEdits(document);
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    const QString typed(kSoftBlockLimit + 10, u'b');
+    end.insertText(typed);
+    BoundPendingEdits(document);
+    QTextDocument plain;
+    QTextCursor(&plain).insertText(GetParam().text + typed);
+    EXPECT_EQ(TextWithoutSoftBreaks(document), plain.toRawText());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        EXPECT_LE(block.length() - 1, kSoftBlockLimit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Appended, EditAfterAppendTest, ::testing::ValuesIn(kAppended),
+                         scribolt::testing::RowName{});
 
 TEST(SoftBreaks, LongLineIsOneOverTheLimit) {
     EXPECT_FALSE(HoldsLongLine(QString(kSoftBlockLimit, u'a') + "\n" + QString(9, u'b')));
