@@ -17,6 +17,10 @@ namespace {
 // Pieces of about this many characters: a change costs taking one again.
 constexpr qsizetype kPieceLength = 64 * 1024;
 
+// A document of soft breaks among more blocks than this is copied whole: the soft breaks of a
+// stretch of the made text are counted, block by block, at each edit that parts it.
+constexpr int kMostBlocksCounted = 50'000;
+
 // The UTF-8 of whole blocks. UTF-8 has no unpaired surrogate (only a paste puts one in a pane):
 // it becomes U+FFFD, as saving the pane writes it, where QString::toUtf8 would give "?".
 QByteArray Utf8Of(QString text) {
@@ -54,12 +58,28 @@ void DocumentTextCopy::Follow(QTextDocument* document) {
 bool DocumentTextCopy::FollowMade(QTextDocument* document, qsizetype madeLength) {
     Follow(document);
     StartAfresh();
-    if (!document || colmemo::MayHoldSoftBreaks(*document) || MayHoldKeptCodes(*document) ||
-        DocumentLength() != madeLength) {
+    madeSoftBreaks_ = document && colmemo::MayHoldSoftBreaks(*document);
+    if (!document || MayHoldKeptCodes(*document) ||
+        (colmemo::MayHoldSoftBreaks(*document) && document->blockCount() > kMostBlocksCounted) ||
+        DocumentLength() - MadeSoftBreaksIn(0, DocumentLength()) != madeLength) {
         return false;
     }
-    pieces_.front() = {madeLength, true, {}, 0};
+    pieces_.front() = {DocumentLength(), true, {}, 0, madeLength};
     return true;
+}
+
+// The soft breaks among the characters from `from` to `to` of the document, a stretch of the
+// made text. Soft breaks that edits add are never in one.
+qsizetype DocumentTextCopy::MadeSoftBreaksIn(qsizetype from, qsizetype to) const {
+    if (!madeSoftBreaks_) {
+        return 0;
+    }
+    qsizetype breaks = 0;
+    for (QTextBlock block = document_->findBlock(int(from)).next();
+         block.isValid() && block.position() <= to; block = block.next()) {
+        breaks += block.position() > from && colmemo::ContinuesLine(block) ? 1 : 0;
+    }
+    return breaks;
 }
 
 bool DocumentTextCopy::HoldsMade() const {
@@ -125,12 +145,15 @@ void DocumentTextCopy::Changed(int position, int removed, int added) {
     }
     std::vector<Piece> replacing;
     if (before > 0) {
-        replacing.push_back({before, true, {}, pieces_[first].made});
+        const qsizetype made = before - MadeSoftBreaksIn(firstStart, firstStart + before);
+        replacing.push_back({before, true, {}, pieces_[first].made, made});
     }
     replacing.push_back({length - before - after, false, {}});
     if (after > 0) {
-        const Piece& made = pieces_[last];
-        replacing.push_back({after, true, {}, made.made + made.length - after});
+        const qsizetype end = firstStart + length;  // in the document as changed
+        const qsizetype made = after - MadeSoftBreaksIn(end - after, end);
+        const Piece& piece = pieces_[last];
+        replacing.push_back({after, true, {}, piece.made + piece.madeLength - made, made});
     }
     pieces_.erase(pieces_.begin() + qsizetype(first), pieces_.begin() + qsizetype(last) + 1);
     pieces_.insert(pieces_.begin() + qsizetype(first), replacing.begin(), replacing.end());
@@ -267,9 +290,9 @@ TextParts DocumentTextCopy::Parts() const {
             parts.push_back({-1, 0, piece.text});
         } else if (!parts.empty() && parts.back().madeStart >= 0 &&
                    parts.back().madeStart + parts.back().madeLength == piece.made) {
-            parts.back().madeLength += piece.length;
+            parts.back().madeLength += piece.madeLength;
         } else {
-            parts.push_back({piece.made, piece.length, {}});
+            parts.push_back({piece.made, piece.madeLength, {}});
         }
     }
     return parts;

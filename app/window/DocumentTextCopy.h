@@ -45,7 +45,8 @@ public:
     // Copies `document`, which holds the `madeLength` units of a text made elsewhere, as
     // stretches of that text: nothing is taken of it until an edit, and then only the blocks the
     // edit touches. False, and the copy starts as Follow starts it, where the document does not
-    // hold that text unit for unit (soft breaks, kept codes, another length).
+    // hold that text unit for unit beside its soft breaks (kept codes, another length), or holds
+    // soft breaks among too many blocks to count them at each edit.
     bool FollowMade(QTextDocument* document, qsizetype madeLength);
     // Whether some of the copy is still a stretch of the made text.
     bool HoldsMade() const;
@@ -73,8 +74,9 @@ private:
     struct Piece {
         qsizetype length = 0;  // in the document as it is now
         bool taken = false;
-        QByteArray text;      // when taken
-        qsizetype made = -1;  // where a piece that is a stretch of the made text starts in it
+        QByteArray text;           // when taken
+        qsizetype made = -1;       // where a piece that is a stretch of the made text starts in it
+        qsizetype madeLength = 0;  // and its length there: without its soft breaks
     };
 
     void Changed(int position, int removed, int added);
@@ -83,11 +85,14 @@ private:
                               int added) const;
     void StartAfresh();
     qsizetype DocumentLength() const;
+    qsizetype MadeSoftBreaksIn(qsizetype from, qsizetype to) const;
     bool TakeFrontOfStale(std::size_t index);
 
     QPointer<QTextDocument> document_;
     QMetaObject::Connection changes_;
     std::vector<Piece> pieces_;
+    // The made text was followed in a document of soft breaks: a stretch of it may hold some.
+    bool madeSoftBreaks_ = false;
 };
 
 }  // namespace scribolt

@@ -200,6 +200,28 @@ TEST_P(DocumentTextCopyTest, EditsOfAMadeTextKeepTheCopyExact) {
     EXPECT_EQ(Joined(copy), Lines(pane.document()->toRawText()));
 }
 
+// The same in a document that holds the made text's long line as blocks joined by soft breaks,
+// as the panes do, and cuts blocks again after each edit: the stretches named leave the soft
+// breaks out.
+TEST_P(DocumentTextCopyTest, EditsOfAMadeTextWithSoftBreaksKeepTheCopyExact) {
+    const QString made = ManyPieces();
+    QPlainTextEdit pane;
+    QTextDocument& document = *pane.document();
+    document.setUndoRedoEnabled(false);
+    colmemo::AppendText(document, made);
+    document.setUndoRedoEnabled(true);
+    colmemo::KeepBlocksBounded(document);
+    DocumentTextCopy copy;
+    ASSERT_TRUE(copy.FollowMade(&document, made.size()));
+    EXPECT_EQ(JoinedWith(copy, made), made);
+    GetParam().apply(pane);
+    colmemo::BoundPendingEdits(document);
+    Replace(pane, 180'000, 180'000, "in the long line");
+    colmemo::BoundPendingEdits(document);
+    copy.TakeAll();
+    EXPECT_EQ(JoinedWith(copy, made), Lines(colmemo::TextWithoutSoftBreaks(document)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Edits, DocumentTextCopyTest, ::testing::ValuesIn(kEdits),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -333,8 +355,11 @@ TEST(DocumentTextCopy, ADocumentUnlikeItsMadeTextIsTakenWhole) {
         qsizetype madeLength;
     };
     const Row rows[] = {
-        {"its long line cut by soft breaks",
-         [&](QTextDocument& document) { colmemo::AppendText(document, made); }, made.size()},
+        {"soft breaks among too many blocks to count",
+         [&](QTextDocument& document) {
+             colmemo::AppendText(document, QString(60'000, u'\n') + made);
+         },
+         made.size() + 60'000},
         {"a kept code",
          [&](QTextDocument& document) {
              AppendPaneText(document,

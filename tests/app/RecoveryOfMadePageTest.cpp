@@ -127,9 +127,9 @@ TEST_F(MadePageTest, SignalKeepsTheUneditedPage) {
     EXPECT_EQ(Windows1252TextOf(left[0]->Read().page), MakeWebPage(text).page);
 }
 
-// After an edit the copy holds the exact page: at the start, middle or end of either pane. Of
-// short lines it holds the parts edited beside a base; a long line, which the panes hold as
-// several blocks, is copied whole.
+// After an edit the copy holds the exact page: at the start, middle or end of either pane, in
+// the long line too, which the panes hold as several blocks. It holds the parts edited beside a
+// base.
 TEST_F(MadePageTest, EditedPageComesBackExact) {
     struct Case {
         const char* name;
@@ -144,10 +144,9 @@ TEST_F(MadePageTest, EditedPageComesBackExact) {
     struct Text {
         const char* name;
         std::string bytes;
-        bool parts;
     };
-    const Text texts[] = {{"short lines", NotesOfShortLines(), true},
-                          {"a long line", NotesWithLongLine(), false}};
+    const Text texts[] = {{"short lines", NotesOfShortLines()},
+                          {"a long line", NotesWithLongLine()}};
     for (const Text& text : texts) {
         const QString file = WriteSettledFiles({QString(text.name) + ".txt"}, text.bytes)[0];
         for (const Case& each : cases) {
@@ -159,10 +158,9 @@ TEST_F(MadePageTest, EditedPageComesBackExact) {
             const std::string page = OutputText(*form);
             ASSERT_TRUE(WaitForCopies(1));
             const std::string copy = ReadFile(QString::fromStdString(CopyStem() + ".recovery"));
-            EXPECT_EQ(copy.starts_with(kCopyOfParts), text.parts);
-            if (text.parts) {
-                EXPECT_LT(copy.size(), 2000u) << "more than the parts edited";
-            }
+            EXPECT_TRUE(copy.starts_with(kCopyOfParts));
+            // A block of the long line is at most 8,192 characters.
+            EXPECT_LT(copy.size(), 10'000u) << "more than the blocks edited";
 
             WindowSet windows(dialogs_, shell_, places_);
             const MainWindow* recovered = CrashAndRecover(std::move(form), windows);
