@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery copies of a 50 MB page: the first copy after a key and the longest stall while it is
 // taken, a snapshot taken whole as a signal takes it, what the worker pays to write it, the longest
-// stall while copies are kept during typing, and recovering the copy at the next start. One run;
-// the goals are in the last column.
+// stall while copies are kept during typing, and recovering the copy at the next start; what the
+// worker pays to keep a 50 MB text file as the base of a copy of parts. One run; the goals are in
+// the last column.
 //
 // Goals: every stall well under 100 ms; recovery no slower than 1.2 times
 // loading the same page from its file.
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -17,11 +21,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/window/Dialogs.h"
+#include "app/window/FileStamp.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PaneText.h"
+#include "app/window/RecoveryBase.h"
 #include "app/window/RecoveryCopy.h"
 #include "app/window/RecoveryFile.h"
 #include "app/window/RunWindow.h"
@@ -123,6 +130,31 @@ void MeasureCopies(MainWindow& form, QPlainTextEdit& page, const Places& places)
     slot->Remove();
 }
 
+double ThreadCpuMs() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+}
+
+// The base of a copy of parts, as the worker keeps it of the file a page was made of: copied by
+// the kernel, synced, its checksum read back. What a first copy after an edit costs beside the
+// few blocks edited, against taking and writing the whole page.
+void MeasureBase(const QString& textFile, const Places& places) {
+    const std::string file = textFile.toStdString();
+    MakeRecoveryFolder(places.recoveryFolder);
+    const std::string base = (places.recoveryFolder + "bench.base").toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = ThreadCpuMs();
+    const std::optional<PageBase> kept = KeepBase({file, *StampAt(file), 0, 0}, base);
+    const double cpuMs = ThreadCpuMs() - cpuBefore;
+    Row(kept ? "base kept of the 50 MB file (worker's thread)" : "base NOT kept",
+        Milliseconds(clock), "in the background");
+    Row("  of which CPU", cpuMs, "");
+    ::unlink(base.c_str());
+}
+
 // Typing for 25 s, a key every 50 ms: two or three copies are written meanwhile.
 void MeasureTyping(QPlainTextEdit& page) {
     StallMeter stalls;
@@ -194,6 +226,7 @@ int Run() {
         form->EndWithoutAsking();
     }
     MeasureRecovery(dialogs, shell, places, loadMs);
+    MeasureBase(pageFile, places);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "app/window/RecoveryBase.h"
 #include "convert/FileError.h"
 #include "convert/MemoryLimit.h"
 
@@ -44,6 +45,13 @@ QString ErrorMessage(const std::exception& error) {
             .arg(QString::fromUtf8(tooLarge->path()))
             .arg(tooLarge->sizeMegabytes())
             .arg(tooLarge->limitMegabytes());
+    }
+    if (const auto* damaged = dynamic_cast<const DamagedBase*>(&error)) {
+        return QCoreApplication::translate(
+                   "scribolt::ErrorMessage",
+                   "The recovery copy %1 cannot be used: the copy of the text file its page was "
+                   "made of, %2, is missing or damaged. The recovery copy is left as it is.")
+            .arg(QString::fromUtf8(damaged->copyPath()), QString::fromUtf8(damaged->basePath()));
     }
     // The library's own words ("std::bad_alloc") tell the user nothing.
     if (dynamic_cast<const std::bad_alloc*>(&error) ||

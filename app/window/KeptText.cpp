@@ -58,6 +58,10 @@ bool HoldsKeptCodes(QStringView text) {
     return NextKept(text, 0) >= 0;
 }
 
+bool MayHoldKeptCodes(const QTextDocument& document) {
+    return document.property(kHoldsKeptCodes).toBool();
+}
+
 void AppendPaneText(QTextDocument& document, QStringView text) {
     // One edit block around all: the document tells its layout and watchers of the change once,
     // not once for every kept code.

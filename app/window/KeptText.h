@@ -23,6 +23,9 @@ namespace scribolt {
 // True when `text` holds a kept code.
 bool HoldsKeptCodes(QStringView text);
 
+// False for a document that never held a kept code: its text is the document's own.
+bool MayHoldKeptCodes(const QTextDocument& document);
+
 // Appends pane text at the end of `document` as colmemo::AppendText does, each kept code as a
 // marked block separator or character.
 void AppendPaneText(QTextDocument& document, QStringView text);

@@ -128,7 +128,8 @@ void MainWindow::OpenParameter(const QString& path) {
         } else {
             PageMade();
             if (outcome.madeFrom) {
-                recovery_->PageMadeFrom(path, *outcome.madeFrom);
+                recovery_->PageMadeFrom(path, *outcome.madeFrom, outcome.madeSourceLength,
+                                        outcome.madePageLength);
             }
         }
         FileOpened(path);

@@ -32,8 +32,9 @@ void MainWindow::Recover(std::shared_ptr<RecoverySlot> slot) {
         const RecoveredPage heading = slot->ReadHeading();
         const QString copy = QFile::decodeName(slot->copyPath().c_str());
         auto read = std::make_shared<RecoveredPage>();
-        Take(JobSource::OfFile(RecoverTask(slot, read), copy), [this, slot, heading, read,
-                                                                copy](PaneJob::Outcome&) {
+        // A copy of parts is made again from its base: long work by the base's size too.
+        Take(JobSource::OfTask(RecoverTask(slot, read), slot->Size()), [this, slot, heading, read,
+                                                                        copy](PaneJob::Outcome&) {
             PageLoaded(heading.pageFile, heading.format);
             replacedPage_->Restored(true);  // its edits were never saved
             if (!heading.pageFile.isEmpty()) {

@@ -71,6 +71,7 @@ void Convert(PaneJob& job, Steps& steps, QString text, PaneJob::Outcome& outcome
     if (!added.isEmpty()) {
         text.prepend(added);
     }
+    outcome.madeSourceLength = text.size();
     if (!added.isEmpty() || !keepSource) {
         emit job.InputReady(text);
     }
@@ -83,6 +84,7 @@ void Convert(PaneJob& job, Steps& steps, QString text, PaneJob::Outcome& outcome
     });
     prepared = std::string();  // the source bytes are done with
     outcome.output = page.Finish();
+    outcome.madePageLength = outcome.output->size();
     outcome.outputModified = true;
 }
 

@@ -38,6 +38,9 @@ public:
         TextFormat format;            // of a loaded page
         // A page made of a text file: the file as it was read (PaneFile::stamp).
         std::optional<FileStamp> madeFrom;
+        // A page made of a text: the lengths of the texts made, the source pane's and the page's.
+        qsizetype madeSourceLength = 0;
+        qsizetype madePageLength = 0;
         std::optional<QString> error;  // the message of a failure; nothing else is set then
     };
     // The share of the progress bar the worker fills; putting the texts into the panes fills

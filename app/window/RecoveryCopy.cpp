@@ -26,8 +26,14 @@ public:
         std::optional<RecoverySnapshot> snapshot;  // none: remove the copy
     };
 
-    // `written` hears, on the worker's thread, whether each copy was written.
-    explicit RecoveryWorker(std::function<void(bool)> written)
+    enum class Result {
+        Written,
+        Failed,
+        NeedsWhole,  // a copy of parts whose base could not be kept
+    };
+
+    // `written` hears, on the worker's thread, how each copy went.
+    explicit RecoveryWorker(std::function<void(Result)> written)
         : written_(std::move(written)), thread_([this] { Run(); }) {}
     // Does the job still waiting, then ends.
     ~RecoveryWorker() {
@@ -86,12 +92,15 @@ private:
         }
         try {
             job.slot->Write(*job.snapshot);
+        } catch (const BaseNotKept&) {
+            written_(Result::NeedsWhole);
+            return;
         } catch (const std::exception&) {
             // A full disk or a removed folder: said once; the next change tries again.
-            written_(false);
+            written_(Result::Failed);
             return;
         }
-        written_(true);
+        written_(Result::Written);
     }
 
     std::mutex mutex_;
@@ -100,7 +109,7 @@ private:
     std::optional<Job> next_;
     bool working_ = false;
     bool stopping_ = false;
-    std::function<void(bool)> written_;
+    std::function<void(Result)> written_;
     std::thread thread_;
 };
 
@@ -115,9 +124,17 @@ RecoveryCopy::RecoveryCopy(const Places& places, QPlainTextEdit& source, QPlainT
       busy_(std::move(busy)),
       replaced_(replaced),
       // Queued to this object: the events go with it, should it end first.
-      worker_(std::make_unique<RecoveryWorker>([this](bool written) {
+      worker_(std::make_unique<RecoveryWorker>([this](RecoveryWorker::Result result) {
           QMetaObject::invokeMethod(
-              this, [this, written] { Written(written); }, Qt::QueuedConnection);
+              this,
+              [this, result] {
+                  if (result == RecoveryWorker::Result::NeedsWhole) {
+                      CopyWhole();
+                  } else {
+                      Written(result == RecoveryWorker::Result::Written);
+                  }
+              },
+              Qt::QueuedConnection);
       })) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &RecoveryCopy::Tick);
@@ -183,8 +200,29 @@ bool RecoveryCopy::MadeAgainFromItsFile() {
            unedited_.Holds(source_.document(), page_.document());
 }
 
-void RecoveryCopy::PageMadeFrom(const QString& path, const FileStamp& stamp) {
+void RecoveryCopy::PageMadeFrom(const QString& path, const FileStamp& stamp, qsizetype sourceLength,
+                                qsizetype pageLength) {
     unedited_.Follow(LocalPath(path), stamp, *source_.document(), *page_.document());
+    // Once edited, the page is copied as the parts the edits changed, beside the file's bytes.
+    made_ = MadeOf{LocalPath(path), stamp, sourceLength, pageLength};
+    const bool source = sourceText_.FollowMade(source_.document(), sourceLength);
+    if (!pageText_.FollowMade(page_.document(), pageLength) && !source) {
+        ForgetMade();
+    }
+}
+
+void RecoveryCopy::ForgetMade() {
+    made_.reset();
+    sourceText_.ForgetMade();
+    pageText_.ForgetMade();
+}
+
+// The base of a copy of parts could not be kept: the texts are copied whole, at once.
+void RecoveryCopy::CopyWhole() {
+    ForgetMade();
+    if (!taking_.isActive()) {
+        timer_.start(0);
+    }
 }
 
 void RecoveryCopy::FollowPanes() {
@@ -265,7 +303,16 @@ void RecoveryCopy::TakeSome() {
         SayUnkept();
         return;
     }
-    RecoverySnapshot snapshot{{}, sourceText_.Pieces(), pageText_.Pieces(), {}};
+    RecoverySnapshot snapshot;
+    if (made_ && (sourceText_.HoldsMade() || pageText_.HoldsMade())) {
+        snapshot.madeOf = made_;
+        snapshot.sourceParts = sourceText_.Parts();
+        snapshot.pageParts = pageText_.Parts();
+    } else {
+        ForgetMade();
+        snapshot.source = sourceText_.Pieces();
+        snapshot.page = pageText_.Pieces();
+    }
     Describe(snapshot, std::move(undo));
     worker_->Post({slot, std::move(snapshot)});
 }
@@ -279,17 +326,21 @@ std::shared_ptr<RecoverySlot> RecoveryCopy::Slot() {
 
 RecoverySnapshot RecoveryCopy::Snapshot() {
     FollowPanes();
+    ForgetMade();  // the program is ending: no base is waited for
     std::optional<ReplacedPage::KeptForCopy> undo = FollowUndoPage();
     sourceText_.TakeAll();
     pageText_.TakeAll();
     undoText_.TakeAll();
-    RecoverySnapshot snapshot{{}, sourceText_.Pieces(), pageText_.Pieces(), {}};
+    RecoverySnapshot snapshot;
+    snapshot.source = sourceText_.Pieces();
+    snapshot.page = pageText_.Pieces();
     Describe(snapshot, std::move(undo));
     return snapshot;
 }
 
 void RecoveryCopy::Discard() {
     unedited_.Forget();
+    made_.reset();
     timer_.stop();
     taking_.stop();
     sourceText_.Clear();

@@ -37,7 +37,8 @@ PaneJob::Task RecoverTask(std::shared_ptr<RecoverySlot> slot, std::shared_ptr<Re
 // cleared, and no edited page an Undo away) or a deliberately discarded one removes the copy.
 // The page kept for one Undo is in the copy too. A page made at start of a text file needs no copy
 // while it is as it was made and the file as it was read (UneditedPage): the next start makes it
-// again. Its first copy is written once a pane is edited or the file changes.
+// again. Its first copy is written once a pane is edited or the file changes: a copy of the parts
+// edited, beside the file's bytes (RecoveryBase.h), while the rest is as it was made.
 //
 // A copy that cannot be written is said once (Unkept), until one is written again; when the
 // program ends, a page with no copy goes to a fallback place.
@@ -66,9 +67,12 @@ public:
     void Seal() { sealed_ = true; }
     // The window now shows what `slot` held; its copy is that one from now on.
     void Adopt(std::shared_ptr<RecoverySlot> slot);
-    // The panes now hold the page made of the text file at `path`, read as `stamp`: until either
-    // pane or the file changes, the next start makes it again, and it needs no copy.
-    void PageMadeFrom(const QString& path, const FileStamp& stamp);
+    // The panes now hold the page made of the text file at `path`, read as `stamp`, texts of
+    // `sourceLength` and `pageLength` units: until either pane or the file changes, the next
+    // start makes it again, and it needs no copy. Then its copies hold only the parts edited,
+    // beside a copy of the file's bytes, while that costs less than copying the panes whole.
+    void PageMadeFrom(const QString& path, const FileStamp& stamp, qsizetype sourceLength,
+                      qsizetype pageLength);
 
     // The snapshot a copy is made of, taken whole now.
     RecoverySnapshot Snapshot();
@@ -89,6 +93,8 @@ private:
     bool MadeAgainFromItsFile();
     std::shared_ptr<RecoverySlot> Slot();
     void FollowPanes();
+    void ForgetMade();
+    void CopyWhole();
 
     QString folder_;
     QStringList fallbacks_;
@@ -101,6 +107,7 @@ private:
     std::function<bool()> busy_;
     const ReplacedPage* replaced_;
     UneditedPage unedited_;
+    std::optional<MadeOf> made_;  // of the page made at start, while its copies may be parts
     std::shared_ptr<RecoverySlot> slot_;  // none until the first copy, and after a discard
     std::unique_ptr<RecoveryWorker> worker_;
     QTimer timer_;

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -26,153 +25,10 @@
 namespace scribolt {
 namespace {
 
-constexpr std::string_view kHeading = "Scribolt recovery copy 1\n";
-constexpr std::string_view kEnd = "end\n";
 constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::string_view kCopySuffix = ".recovery";
+constexpr std::string_view kBaseSuffix = ".base";
 constexpr std::string_view kFallbackPrefix = "scribolt-recovery-";
-
-// Writes `before`, then a field: its name, its size in bytes, and the bytes of its pieces on a
-// line.
-void WriteField(AtomicFileWriter& writer, std::string before, std::string_view name,
-                const QByteArrayList& pieces) {
-    qsizetype size = 0;
-    for (const QByteArray& piece : pieces) {
-        size += piece.size();
-    }
-    before.append(name).append(" ").append(std::to_string(size)).append("\n");
-    writer.Write(before);
-    for (const QByteArray& piece : pieces) {
-        writer.Write(std::string_view(piece.data(), std::size_t(piece.size())));
-    }
-    writer.Write("\n");
-}
-
-// "NAME encoding mark lineEnd" of a format, without the line's end.
-std::string FormatLine(std::string_view name, const TextFormat& format) {
-    return std::string(name)
-        .append(std::to_string(int(format.encoding)))
-        .append(format.byteOrderMark ? " 1 " : " 0 ")
-        .append(std::to_string(int(format.lineEnd)));
-}
-
-// Reads the heading and the fields of a copy, in the order they are written. A copy that ends
-// early (Cut) is told from one that holds something else: what it holds up to there is read.
-class CopyReader {
-public:
-    explicit CopyReader(std::string_view bytes) : rest_(bytes) {}
-
-    bool Expect(std::string_view text) {
-        if (!rest_.starts_with(text)) {
-            cut_ = cut_ || text.starts_with(rest_);
-            return false;
-        }
-        rest_.remove_prefix(text.size());
-        return true;
-    }
-    std::optional<long long> Number(char end) {
-        long long value = 0;
-        const auto [stop, error] =
-            std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
-        if (stop == rest_.data() + rest_.size()) {
-            cut_ = true;
-            return std::nullopt;
-        }
-        if (error != std::errc() || *stop != end) {
-            return std::nullopt;
-        }
-        rest_.remove_prefix(std::size_t(stop - rest_.data()) + 1);
-        return value;
-    }
-    // A field's bytes; of a field cut short, those that are there.
-    std::optional<std::string_view> Field(std::string_view name) {
-        const std::optional<long long> size =
-            Expect(name) && Expect(" ") ? Number('\n') : std::nullopt;
-        if (!size || *size < 0) {
-            return std::nullopt;
-        }
-        const std::string_view bytes = rest_.substr(0, std::size_t(*size));
-        rest_.remove_prefix(bytes.size());
-        return Expect("\n") || cut_ ? std::optional(bytes) : std::nullopt;
-    }
-    // Whether the bytes ended before the copy did.
-    bool Cut() const { return cut_; }
-
-private:
-    std::string_view rest_;
-    bool cut_ = false;
-};
-
-// The numbers of a format line after its name, up to the line's end or the next number.
-std::optional<TextFormat> ReadFormat(CopyReader& reader, char end) {
-    const auto encoding = reader.Number(' ');
-    const auto mark = reader.Number(' ');
-    const auto lineEnd = reader.Number(end);
-    if (!encoding || !mark || !lineEnd || *encoding < 0 || *encoding > 3 || *mark < 0 ||
-        *mark > 1 || *lineEnd < 0 || *lineEnd > 2) {
-        return std::nullopt;
-    }
-    return TextFormat{TextEncoding(*encoding), *mark == 1, LineEnd(*lineEnd)};
-}
-
-// The UTF-8 text of `bytes`; a character cut in two at their end is left out.
-QString TextOf(std::string_view bytes) {
-    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if ((byte & 0xC0) == 0x80) {
-            continue;  // inside a character: its first byte is further back
-        }
-        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        bytes.remove_suffix(length > back ? back : 0);
-        break;
-    }
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
-// The page kept for Undo: "undo FORMAT MODIFIED EDITED", its file and its text.
-std::optional<RecoveredUndoPage> ReadUndoPage(CopyReader& reader) {
-    const std::optional<TextFormat> format = ReadFormat(reader, ' ');
-    const auto modified = format ? reader.Number(' ') : std::nullopt;
-    const auto edited = modified ? reader.Number('\n') : std::nullopt;
-    const auto file = edited ? reader.Field("undo-file") : std::nullopt;
-    if (!file || reader.Cut()) {
-        return std::nullopt;
-    }
-    const auto text = reader.Field("undo-page");
-    return RecoveredUndoPage{TextOf(text.value_or("")), TextOf(*file), *format, *modified == 1,
-                             *edited == 1};
-}
-
-// Parses a copy; with `texts` false it stops after the page's file. A copy cut short after the
-// page's file gives what it holds, marked truncated.
-std::optional<RecoveredPage> Parse(std::string_view bytes, bool texts) {
-    CopyReader reader(bytes);
-    RecoveredPage page;
-    const std::optional<TextFormat> format = reader.Expect(kHeading) && reader.Expect("format ")
-                                                 ? ReadFormat(reader, '\n')
-                                                 : std::nullopt;
-    const std::optional<std::string_view> file = format ? reader.Field("file") : std::nullopt;
-    if (!file || reader.Cut()) {
-        return std::nullopt;
-    }
-    page.format = *format;
-    page.pageFile = TextOf(*file);
-    if (!texts) {
-        return page;
-    }
-    const std::optional<std::string_view> source = reader.Field("source");
-    const std::optional<std::string_view> result = source ? reader.Field("page") : std::nullopt;
-    page.source = TextOf(source.value_or(""));
-    page.page = TextOf(result.value_or(""));
-    if (result && reader.Expect("undo ")) {
-        page.undo = ReadUndoPage(reader);
-    }
-    if (result && !reader.Cut() && reader.Expect(kEnd)) {
-        return page;
-    }
-    page.truncated = true;
-    return reader.Cut() ? std::optional(page) : std::nullopt;
-}
 
 // A folder of the user's own that no one else may write in; it may be read-only.
 bool IsOwnFolder(const std::string& path) {
@@ -237,8 +93,8 @@ LockState TakeLock(const std::string& lockPath, FileDescriptor& fd) {
 }
 
 // Lock files without a copy, left by windows killed before their first copy was in or while
-// they removed it. A living window holds its lock, so those are left alone; so is a lock file
-// that another took the name of meanwhile.
+// they removed it, and the bases kept for such a first copy. A living window holds its lock, so
+// those are left alone; so is a lock file that another took the name of meanwhile.
 void RemoveLoneLocks(const QString& folder,
                      const std::function<void(const std::string&)>& beforeUnlinking) {
     const QStringList locks =
@@ -256,6 +112,9 @@ void RemoveLoneLocks(const QString& folder,
             beforeUnlinking(lock);
         }
         if (StillNamedBy(held.get(), lock)) {
+            // A base kept for a copy never written goes too.
+            ::unlink((stem + std::string(kBaseSuffix)).c_str());
+            ::unlink((stem + std::string(kBaseSuffix) + ".new").c_str());
             ::unlink(lock.c_str());
         }
     }
@@ -302,6 +161,7 @@ bool MakeRecoveryFolder(const QString& folder) {
 RecoverySlot::RecoverySlot(std::string stem, int lockFd)
     : copyPath_(stem + std::string(kCopySuffix)),
       lockPath_(stem + std::string(kLockSuffix)),
+      basePath_(stem + std::string(kBaseSuffix)),
       lock_(lockFd) {}
 
 std::unique_ptr<RecoverySlot> RecoverySlot::Make(const QString& folder) {
@@ -395,25 +255,54 @@ void RecoverySlot::TakeInFallbackCopies(const QString& folder, const QStringList
     }
 }
 
-void RecoverySlot::Write(const RecoverySnapshot& snapshot) const {
-    WriteRecoveryCopy(copyPath_, snapshot);
+void RecoverySlot::Write(const RecoverySnapshot& snapshot) {
+    if (!snapshot.madeOf) {
+        WriteRecoveryCopy(copyPath_, snapshot);
+        base_.reset();
+        ::unlink(basePath_.c_str());  // no copy names it now
+        return;
+    }
+    if (!base_) {
+        base_ = KeepBase(*snapshot.madeOf, basePath_);
+        if (!base_) {
+            throw BaseNotKept();
+        }
+    }
+    WriteRecoveryCopy(copyPath_, snapshot, &*base_);
 }
 
 RecoveredPage RecoverySlot::Read() const {
-    const std::optional<RecoveredPage> page = Parse(ReadBytes(copyPath_, std::nullopt), true);
-    if (!page) {
+    std::optional<StoredCopy> copy = ParseRecoveryCopy(ReadBytes(copyPath_, std::nullopt), true);
+    if (!copy) {
         throw FileError::CannotOpen(copyPath_);
     }
-    return *page;
+    if (copy->base) {
+        const MadeTexts made = MakeTextsOfBase(copyPath_, basePath_, *copy->base);
+        std::optional<QString> source = JoinParts(copy->sourceParts, made.source);
+        std::optional<QString> page = JoinParts(copy->pageParts, made.page);
+        if (!source || !page) {
+            throw FileError::CannotOpen(copyPath_);
+        }
+        copy->page.source = std::move(*source);
+        copy->page.page = std::move(*page);
+    }
+    return std::move(copy->page);
+}
+
+qint64 RecoverySlot::Size() const {
+    struct stat copy {};
+    struct stat base {};
+    return (::stat(copyPath_.c_str(), &copy) == 0 ? qint64(copy.st_size) : 0) +
+           (::stat(basePath_.c_str(), &base) == 0 ? qint64(base.st_size) : 0);
 }
 
 RecoveredPage RecoverySlot::ReadHeading() const {
     // The page's file name is the first field; a name is never longer than this.
-    const std::optional<RecoveredPage> page = Parse(ReadBytes(copyPath_, 16384), false);
-    if (!page) {
+    const std::optional<StoredCopy> copy = ParseRecoveryCopy(ReadBytes(copyPath_, 16384), false);
+    if (!copy) {
         throw FileError::CannotOpen(copyPath_);
     }
-    return *page;
+    return copy->page;
 }
 
 QDateTime RecoverySlot::Written() const {
@@ -426,28 +315,9 @@ QDateTime RecoverySlot::Written() const {
 
 void RecoverySlot::Remove() const {
     ::unlink(copyPath_.c_str());
+    ::unlink(basePath_.c_str());
+    ::unlink((basePath_ + ".new").c_str());
     ::unlink(lockPath_.c_str());
-}
-
-void WriteRecoveryCopy(const std::string& path, const RecoverySnapshot& snapshot) {
-    // The new content goes to a file of its own that takes the copy's name only when complete.
-    SaveOptions options = SaveOptions::NeverBlocking();
-    options.newFileMode = 0600;
-    AtomicFileWriter writer(path, options);
-    const RecoveredPage& described = snapshot.described;
-    WriteField(writer, std::string(kHeading) + FormatLine("format ", described.format) + "\n",
-               "file", {described.pageFile.toUtf8()});
-    WriteField(writer, {}, "source", snapshot.source);
-    WriteField(writer, {}, "page", snapshot.page);
-    if (const std::optional<RecoveredUndoPage>& undo = described.undo) {
-        const std::string marks =
-            std::string(undo->modified ? " 1" : " 0") + (undo->edited ? " 1\n" : " 0\n");
-        WriteField(writer, FormatLine("undo ", undo->format) + marks, "undo-file",
-                   {undo->pageFile.toUtf8()});
-        WriteField(writer, {}, "undo-page", snapshot.undoPage);
-    }
-    writer.Write(kEnd);
-    writer.Commit();
 }
 
 std::string WriteFallbackCopy(const QStringList& folders, const RecoverySnapshot& snapshot) {

@@ -14,42 +14,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/window/RecoveryBase.h"
+#include "app/window/RecoveryFormat.h"
 #include "convert/FileDescriptor.h"
 #include "convert/TextFormat.h"
 
 namespace scribolt {
 
-// The page kept for one Undo (ReplacedPage) as a copy holds it.
-struct RecoveredUndoPage {
-    QString page;      // its text, as the result pane's
-    QString pageFile;  // the file it was last loaded from or saved to; empty for none
-    TextFormat format;
-    bool modified = false;  // its document's modified mark
-    bool edited = false;    // it held edits never saved when it was kept
-};
-
-// What a recovery copy holds, read back: the panes' texts with "\n" between their lines (a U+2028
-// that Shift+Enter put inside a line stays there).
-struct RecoveredPage {
-    QString source;     // the source pane's text
-    QString page;       // the result pane's text
-    QString pageFile;   // the file the page was last loaded from or saved to; empty for none
-    TextFormat format;  // how the page is written when saved
-    std::optional<RecoveredUndoPage> undo;  // the page one Undo away, when there was one
-    // The copy ends early (a damaged disk, a copy cut short): the texts hold what is there.
-    bool truncated = false;
-};
-
-// What a copy is written from: the page's file and format, and the texts as the UTF-8 pieces of
-// a DocumentTextCopy.
-struct RecoverySnapshot {
-    RecoveredPage described;  // its texts, and its undo page's, are left empty
-    QByteArrayList source;
-    QByteArrayList page;
-    QByteArrayList undoPage;  // when described.undo
+// The base of a copy written as parts could not be kept (the file changed, the disk is full):
+// the texts must be copied whole.
+struct BaseNotKept : std::runtime_error {
+    BaseNotKept() : std::runtime_error("the base of a recovery copy could not be kept") {}
 };
 
 // Makes the folder (mode 0700) when missing. False when it is missing and cannot be made, or is
@@ -64,10 +43,6 @@ enum class FolderFault {
     Other,
 };
 FolderFault FaultOfRecoveryFolder(const QString& folder);
-
-// Writes a copy of `snapshot` at `path`, a new file private to the user (0600). The copy at that
-// path is replaced only by a complete one: a failed write leaves it as it was. Throws FileError.
-void WriteRecoveryCopy(const std::string& path, const RecoverySnapshot& snapshot);
 
 // Where a copy goes when the recovery folder takes none and the program ends: a new private file
 // in the first of `folders` that takes it whole. Gives its path; empty when every folder failed.
@@ -102,11 +77,17 @@ public:
     // folder takes no copy.
     static void TakeInFallbackCopies(const QString& folder, const QStringList& fallbacks);
 
-    // Writes the copy (WriteRecoveryCopy); throws FileError.
-    void Write(const RecoverySnapshot& snapshot) const;
+    // Writes the copy (WriteRecoveryCopy); throws FileError. A snapshot of parts is written
+    // beside the base it names, kept first when there is none (BaseNotKept when it cannot be);
+    // a whole copy lets the base go.
+    void Write(const RecoverySnapshot& snapshot);
     // Reads the copy; throws FileError "Cannot open file %s" when it is missing, not the user's
-    // own, or too damaged to hold the page's file; a copy cut short gives what it holds.
+    // own, or too damaged to hold the page's file; a copy cut short gives what it holds. The
+    // texts of a copy of parts are made again from its base; DamagedBase when that is not the
+    // base the copy names.
     RecoveredPage Read() const;
+    // The bytes there are to read: the copy's, and its base's.
+    qint64 Size() const;
     // The page's file and format without its texts; cheap.
     RecoveredPage ReadHeading() const;
     QDateTime Written() const;
@@ -120,7 +101,9 @@ private:
 
     std::string copyPath_;
     std::string lockPath_;
+    std::string basePath_;
     FileDescriptor lock_;
+    std::optional<PageBase> base_;  // the base kept by this window's copies of parts
 };
 
 }  // namespace scribolt

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A document's text copied a piece at a time stays exactly the document's raw text whatever
 // edits come between the pieces: edits inside one piece, across pieces, at their borders, of
-// line breaks, undo and redo, and the whole text replaced.
+// line breaks, undo and redo, and the whole text replaced. A copy of a document made of a known
+// text names that text's stretches where the edits left it as it was.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 
 #include "ColMemo/SoftBreaks.h"
 #include "app/window/DocumentTextCopy.h"
+#include "app/window/KeptText.h"
+#include "app/window/RecoveryBase.h"
+#include "convert/TextFormat.h"
 
 namespace scribolt::testing {
 namespace {
@@ -166,6 +170,58 @@ TEST_P(DocumentTextCopyTest, SoftBreaksAreNoPartOfTheCopy) {
         }());
 }
 
+// The text of the parts, the made text filled in.
+QString JoinedWith(const DocumentTextCopy& copy, const QString& made) {
+    return JoinParts(copy.Parts(), made).value_or("(a part outside the made text)");
+}
+
+// The same edits in a document that holds a text made elsewhere: the copy names the stretches
+// of that text the edits left as they were, and takes the rest from the document.
+TEST_P(DocumentTextCopyTest, EditsOfAMadeTextKeepTheCopyExact) {
+    const QString made = ManyPieces();
+    QPlainTextEdit pane;
+    pane.setPlainText(made);
+    DocumentTextCopy copy;
+    ASSERT_TRUE(copy.FollowMade(pane.document(), made.size()));
+    ASSERT_TRUE(copy.Complete());
+    EXPECT_EQ(JoinedWith(copy, made), made);
+    GetParam().apply(pane);
+    copy.TakeAll();
+    EXPECT_EQ(JoinedWith(copy, made), Lines(pane.document()->toRawText()));
+    Replace(pane, 0, 0, "Q\nQ");
+    const int end = pane.document()->characterCount() - 1;
+    Replace(pane, end, end, "Z");
+    copy.TakeAll();
+    EXPECT_EQ(JoinedWith(copy, made), Lines(pane.document()->toRawText()));
+
+    copy.ForgetMade();
+    EXPECT_FALSE(copy.HoldsMade());
+    copy.TakeAll();
+    EXPECT_EQ(Joined(copy), Lines(pane.document()->toRawText()));
+}
+
+// The same in a document that holds the made text's long line as blocks joined by soft breaks,
+// as the panes do, and cuts blocks again after each edit: the stretches named leave the soft
+// breaks out.
+TEST_P(DocumentTextCopyTest, EditsOfAMadeTextWithSoftBreaksKeepTheCopyExact) {
+    const QString made = ManyPieces();
+    QPlainTextEdit pane;
+    QTextDocument& document = *pane.document();
+    document.setUndoRedoEnabled(false);
+    colmemo::AppendText(document, made);
+    document.setUndoRedoEnabled(true);
+    colmemo::KeepBlocksBounded(document);
+    DocumentTextCopy copy;
+    ASSERT_TRUE(copy.FollowMade(&document, made.size()));
+    EXPECT_EQ(JoinedWith(copy, made), made);
+    GetParam().apply(pane);
+    colmemo::BoundPendingEdits(document);
+    Replace(pane, 180'000, 180'000, "in the long line");
+    colmemo::BoundPendingEdits(document);
+    copy.TakeAll();
+    EXPECT_EQ(JoinedWith(copy, made), Lines(colmemo::TextWithoutSoftBreaks(document)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Edits, DocumentTextCopyTest, ::testing::ValuesIn(kEdits),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -262,6 +318,68 @@ TEST(DocumentTextCopy, TakesSmallPieces) {
     // The line of 100,000 characters is one piece of its own.
     EXPECT_GE(turns, 4);
     EXPECT_LE(turns, 8);
+}
+
+// After a key in a document made of a known text, the copy takes only the line the key is in,
+// wherever it is, and names the made text for the rest.
+TEST(DocumentTextCopy, AKeyInAMadeTextTakesOnlyItsLine) {
+    const QString made = ManyPieces();
+    for (const int at : {0, 1000, 149'990, 200'000, int(made.size()) - 5, int(made.size())}) {
+        SCOPED_TRACE(at);
+        QPlainTextEdit pane;
+        pane.setPlainText(made);
+        DocumentTextCopy copy;
+        ASSERT_TRUE(copy.FollowMade(pane.document(), made.size()));
+        Replace(pane, at, at, "k");
+        EXPECT_FALSE(copy.Complete());
+        copy.TakeAll();
+        const TextParts parts = copy.Parts();
+        qsizetype taken = 0;
+        for (const TextPart& part : parts) {
+            taken += part.text.size();
+        }
+        const QTextBlock line = pane.document()->findBlock(at);
+        const QString lineText = line.text() + (line.next().isValid() ? "\n" : "");
+        EXPECT_EQ(taken, lineText.toUtf8().size()) << "bytes taken";
+        EXPECT_LE(parts.size(), 3u);
+        EXPECT_EQ(JoinedWith(copy, made), Lines(pane.document()->toRawText()));
+    }
+}
+
+// A document that does not hold the made text unit for unit is copied whole, as Follow does.
+TEST(DocumentTextCopy, ADocumentUnlikeItsMadeTextIsTakenWhole) {
+    const QString made = ManyPieces();
+    struct Row {
+        const char* name;
+        std::function<void(QTextDocument&)> fill;
+        qsizetype madeLength;
+    };
+    const Row rows[] = {
+        {"soft breaks among too many blocks to count",
+         [&](QTextDocument& document) {
+             colmemo::AppendText(document, QString(60'000, u'\n') + made);
+         },
+         made.size() + 60'000},
+        {"a kept code",
+         [&](QTextDocument& document) {
+             AppendPaneText(document,
+                            made + QChar(kKeptLead) + QChar(KeptNonCharacterCode(0xFDD1)));
+         },
+         made.size() + 2},
+        {"another length", [&](QTextDocument& document) { colmemo::AppendText(document, u"ab"); },
+         3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPlainTextEdit pane;
+        row.fill(*pane.document());
+        DocumentTextCopy copy;
+        EXPECT_FALSE(copy.FollowMade(pane.document(), row.madeLength));
+        EXPECT_FALSE(copy.HoldsMade());
+        EXPECT_FALSE(copy.Complete());
+        copy.TakeAll();
+        EXPECT_EQ(Joined(copy), Lines(KeptTextOf(*pane.document())));
+    }
 }
 
 }  // namespace

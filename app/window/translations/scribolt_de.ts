@@ -110,6 +110,10 @@
         <source>There is not enough memory to finish this work.</source>
         <translation>Der Speicher reicht nicht, um diese Arbeit zu beenden.</translation>
     </message>
+    <message>
+        <source>The recovery copy %1 cannot be used: the copy of the text file its page was made of, %2, is missing or damaged. The recovery copy is left as it is.</source>
+        <translation>Die Wiederherstellungskopie %1 kann nicht verwendet werden: Die Kopie der Textdatei, aus der ihre Seite erstellt wurde, %2, fehlt oder ist beschädigt. Die Wiederherstellungskopie bleibt, wie sie ist.</translation>
+    </message>
 </context>
 <context>
     <name>scribolt::HelpWindow</name>
