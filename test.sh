@@ -5,7 +5,7 @@
 # holds the tests' environment.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/ensure-packages.sh" chromium poppler-utils xvfb xauth git \
+"$root/scripts/ensure-packages.sh" ccache chromium poppler-utils xvfb xauth git \
     qt6-translations-l10n locales man-db bash-completion desktop-file-utils appstream strace
 # The window's tests under a German desktop need its locale.
 locale -a | grep -qx 'de_DE.utf8' || localedef -i de_DE -f UTF-8 de_DE.UTF-8
