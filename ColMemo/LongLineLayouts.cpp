@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -49,6 +51,41 @@ private:
 
 void KeepLongLayouts(QPlainTextEdit& pane) {
     new PaintWatcher(pane);
+}
+
+// The layout follows its widest block's number through edits that add or take out blocks:
+// blocks put in before it move it on, and a block taken out at the end leaves it where it was,
+// now past the end. Each change is an edit block of its own, which neither lays out a block
+// nor joins the next change; the view does not hear of them, so it lays nothing out between.
+// Showing the document again sets the layout's width, which it takes as the widest.
+void ForgetWidestBlock(QPlainTextEdit& pane) {
+    QTextDocument& document = *pane.document();
+    if (!document.isEmpty()) {
+        return;
+    }
+    const bool undo = document.isUndoRedoEnabled();
+    const bool modified = document.isModified();
+    document.setUndoRedoEnabled(false);
+    {
+        const QSignalBlocker unheard(document.documentLayout());
+        QTextCursor cursor(&document);
+        const auto edit = [&cursor](int at, auto change) {
+            cursor.beginEditBlock();
+            cursor.setPosition(at);
+            change();
+            cursor.endEditBlock();
+        };
+        // Two empty blocks before the one remembered: it is now the third, the last.
+        edit(0, [&cursor] { cursor.insertText(QStringLiteral("\n\n")); });
+        // The second taken out at the end: the number stays, one past the last block.
+        edit(1, [&cursor] { cursor.deleteChar(); });
+        // The caret at the start, where taking out the first block leaves it unmoved.
+        pane.setTextCursor(QTextCursor(&document));
+        edit(0, [&cursor] { cursor.deleteChar(); });
+    }
+    pane.setDocument(&document);
+    document.setUndoRedoEnabled(undo);
+    document.setModified(modified);
 }
 
 }  // namespace colmemo

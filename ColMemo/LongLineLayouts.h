@@ -17,4 +17,14 @@ inline constexpr int kLongBlockLength = 10'000;
 // watcher lives as long as the pane.
 void KeepLongLayouts(QPlainTextEdit& pane);
 
+// Qt's plain text layout remembers which block it last found the widest, and when an edit makes
+// that block narrower it measures every block of the document again, giving each a layout of
+// its own: on a page of 50 MB the key that narrows a wrapped paragraph stalls for two seconds and
+// the process grows by half a gigabyte. In a pane that wraps its lines the widest block only
+// sizes a horizontal scroll bar that never shows. Given a pane showing an empty document, this
+// leaves the layout remembering a block past the document's end, which no edit reaches, and
+// the pane's width as the widest, which no wrapped line exceeds: the search never runs while
+// the document holds more than one block. Undo history and modified mark are kept.
+void ForgetWidestBlock(QPlainTextEdit& pane);
+
 }  // namespace colmemo

@@ -17,6 +17,7 @@
 #include <array>
 #include <utility>
 
+#include "ColMemo/LongLineLayouts.h"
 #include "ColMemo/SoftBreaks.h"
 #include "app/window/KeptText.h"
 
@@ -144,6 +145,7 @@ PaneDocument SwapInEmptyDocument(QPlainTextEdit& pane) {
     fresh->setParent(&pane);
     fresh->setUndoRedoEnabled(true);
     pane.setDocument(fresh);
+    colmemo::ForgetWidestBlock(pane);
     return shown;
 }
 
@@ -165,6 +167,7 @@ void PaneFill::Begin() {
     earlier_ = ShownDocument(pane_);
     cover_ = new PaneCover(pane_);
     pane_.setDocument(fresh_);
+    colmemo::ForgetWidestBlock(pane_);
 }
 
 // A small text goes into the new document before the pane takes it: the pane changes once, and

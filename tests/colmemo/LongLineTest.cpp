@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A line of tens of thousands of characters: the panes keep its layout, so that the caret's blink
-// does not shape it again, and the colours are drawn on the rows shown deep inside it.
+// does not shape it again, and the colours are drawn on the rows shown deep inside it. A document
+// of hundreds of thousands of lines: a key that narrows its widest line gives no layout to the
+// lines not shown.
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextLayout>
+
+#include <malloc.h>
 
 #include "ColMemo/LongLineLayouts.h"
 #include "tests/colmemo/ShownMemo.h"
@@ -74,6 +78,58 @@ TEST(LongLineTest, ColoursAreDrawnOnTheRowsShownDeepInTheLine) {
     const QImage pixels = memo->Pixels();
     EXPECT_EQ(InkOf(pixels, memo->Box(at, 3)), Ink::Red);
     EXPECT_EQ(InkOf(pixels, memo->Box(at + 3, 4)), Ink::Black);
+}
+
+// The memory the process has taken from the heap, in bytes.
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+// What the heap grows by when Backspace narrows the widest line of a document of 200,000 lines,
+// filled as the window fills a pane: into a new document the pane shows while it is empty.
+std::size_t GrowthOfANarrowingKey(bool forgetWidest) {
+    auto memo = ResultPane(QString());
+    QPlainTextEdit& pane = *memo->edit;
+    // As the window's: a scroll bar that came with the text would narrow the pane, and Qt then
+    // gives every line a layout.
+    pane.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* document = new QTextDocument(&pane);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(pane.document()->defaultFont());
+    document->setDefaultTextOption(pane.document()->defaultTextOption());
+    pane.setDocument(document);
+    if (forgetWidest) {
+        ForgetWidestBlock(pane);
+    }
+    constexpr int kLines = 200'000;
+    constexpr int kWidest = kLines / 2;
+    QString text;
+    for (int line = 0; line < kLines; ++line) {
+        text += line == kWidest ? "the one longer line of all\n" : "line\n";
+    }
+    document->setUndoRedoEnabled(false);
+    QTextCursor(document).insertText(text);
+    document->setUndoRedoEnabled(true);
+    memo->Settle();
+    QTextCursor caret(document->findBlockByNumber(kWidest));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    pane.setTextCursor(caret);  // shows the widest line, which Qt remembers
+    memo->Settle();
+    const std::size_t before = HeapInUse();
+    QTest::keyClick(&pane, Qt::Key_Backspace);
+    memo->Settle();
+    EXPECT_LE(document->documentLayout()->documentSize().width(), pane.viewport()->width());
+    return HeapInUse() - std::min(before, HeapInUse());
+}
+
+TEST(ManyLinesTest, NarrowingTheWidestLineLaysOutNoOtherLine) {
+    if (HeapInUse() == 0) {
+        GTEST_SKIP() << "the heap is not glibc's (a sanitizer's allocator)";
+    }
+    constexpr std::size_t kMegabyte = 1 << 20;
+    // Qt's own search gives each of the lines a layout: tens of megabytes.
+    EXPECT_GT(GrowthOfANarrowingKey(false), 40 * kMegabyte);
+    EXPECT_LT(GrowthOfANarrowingKey(true), 4 * kMegabyte);
 }
 
 }  // namespace
