@@ -60,7 +60,8 @@ void KeepLongLayouts(QPlainTextEdit& pane) {
 // Showing the document again sets the layout's width, which it takes as the widest.
 void ForgetWidestBlock(QPlainTextEdit& pane) {
     QTextDocument& document = *pane.document();
-    if (!document.isEmpty()) {
+    // Turning undo off would empty a history the user could still want.
+    if (!document.isEmpty() || document.isUndoAvailable() || document.isRedoAvailable()) {
         return;
     }
     const bool undo = document.isUndoRedoEnabled();

@@ -21,10 +21,11 @@ void KeepLongLayouts(QPlainTextEdit& pane);
 // that block narrower it measures every block of the document again, giving each a layout of
 // its own: on a page of 50 MB the key that narrows a wrapped paragraph stalls for two seconds and
 // the process grows by half a gigabyte. In a pane that wraps its lines the widest block only
-// sizes a horizontal scroll bar that never shows. Given a pane showing an empty document, this
-// leaves the layout remembering a block past the document's end, which no edit reaches, and
-// the pane's width as the widest, which no wrapped line exceeds: the search never runs while
-// the document holds more than one block. Undo history and modified mark are kept.
+// sizes a horizontal scroll bar that never shows. Given a pane showing an empty document with no
+// undo history (else it does nothing), this leaves the layout remembering a block past the
+// document's end, which no edit reaches, and the pane's width as the widest, which no wrapped
+// line exceeds: the search never runs while the document holds more than one block. The
+// modified mark is kept.
 void ForgetWidestBlock(QPlainTextEdit& pane);
 
 }  // namespace colmemo
