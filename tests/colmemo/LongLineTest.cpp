@@ -9,10 +9,9 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
-#include <malloc.h>
-
 #include "ColMemo/LongLineLayouts.h"
 #include "tests/colmemo/ShownMemo.h"
+#include "tests/support/HeapInUse.h"
 
 namespace colmemo::memotest {
 namespace {
@@ -80,10 +79,7 @@ TEST(LongLineTest, ColoursAreDrawnOnTheRowsShownDeepInTheLine) {
     EXPECT_EQ(InkOf(pixels, memo->Box(at + 3, 4)), Ink::Black);
 }
 
-// The memory the process has taken from the heap, in bytes.
-std::size_t HeapInUse() {
-    return mallinfo2().uordblks;
-}
+using scribolt::testing::HeapInUse;
 
 // What the heap grows by when Backspace narrows the widest line of a document of 200,000 lines,
 // filled as the window fills a pane: into a new document the pane shows while it is empty.
