@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTextBlock>
 
+#include "ColMemo/EraseRun.h"
+
 namespace colmemo {
 
 // A plain text pane whose long lines are held as blocks joined by soft breaks (SoftBreaks.h):
@@ -53,10 +55,12 @@ private:
 
     void WatchShownDocument();
     bool ActAtSoftBreak(QKeyEvent* e);
+    void TypeOnAfterRecut(QKeyEvent* e);
     bool BreakOverSelection(QKeyEvent* e);
     void DropEmptySelection();
 
     QPointer<QTextDocument> watched_;  // the document whose blocks the pane keeps bounded
+    EraseRun eraseRun_;                // the run Delete or Backspace erases, one undo step
 };
 
 }  // namespace colmemo

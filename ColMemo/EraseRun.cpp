@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ColMemo/EraseRun.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdlib>
+
+#include "ColMemo/SoftBreaks.h"
+
+namespace colmemo {
+namespace {
+
+// The characters of the line `position` is in, across its soft breaks.
+int LineLength(const QTextDocument& document, int position) {
+    QTextBlock block = document.findBlock(position);
+    while (ContinuesLine(block)) {
+        block = block.previous();
+    }
+    int length = block.length() - 1;
+    for (block = block.next(); ContinuesLine(block); block = block.next()) {
+        length += block.length() - 1;
+    }
+    return length;
+}
+
+// The position `count` characters of the line on from `position`, either way, stepping over
+// soft breaks; it stops at the line's end.
+int Advance(const QTextDocument& document, int position, int count, bool forward) {
+    QTextBlock block = document.findBlock(position);
+    int at = position;
+    while (count > 0) {
+        const int start = block.position(), end = start + block.length() - 1;
+        if (at == (forward ? end : start)) {
+            const QTextBlock other = forward ? block.next() : block.previous();
+            if (!ContinuesLine(forward ? other : block)) {
+                break;
+            }
+            block = other;
+            at = forward ? other.position() : other.position() + other.length() - 1;
+            continue;
+        }
+        const int step = std::min(count, forward ? end - at : at - start);
+        at += forward ? step : -step;
+        count -= step;
+    }
+    return at;
+}
+
+// Two caret positions at the same place of the text: the same, or either side of a soft break.
+bool SamePlace(const QTextDocument& document, int a, int b) {
+    if (std::abs(a - b) != 1) {
+        return a == b;
+    }
+    const QTextBlock later = document.findBlock(std::max(a, b));
+    return later.position() == std::max(a, b) && ContinuesLine(later);
+}
+
+// Erases the text from `from` to `to`, block by block from the end, leaving the soft breaks:
+// Undo puts the caret where the last piece it brings back ends, at `to`, and Redo where the
+// last piece erased began, at `from`.
+void ErasePieces(QTextCursor& cursor, int from, int to) {
+    for (QTextBlock block = cursor.document()->findBlock(to); block.isValid();
+         block = block.previous()) {
+        const int low = std::max(from, block.position());
+        const int high = std::min(to, block.position() + block.length() - 1);
+        if (low < high) {
+            cursor.setPosition(low);
+            cursor.setPosition(high, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        if (block.position() <= from) {
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void EraseRun::Before(const QTextCursor& cursor, Way way) {
+    const QTextDocument& document = *cursor.document();
+    pending_ = true;
+    continues_ = active_ && way == way_ && document.revision() == revision_ &&
+                 document.isModified() && SamePlace(document, cursor.position(), edge_);
+    if (!continues_) {
+        way_ = way;
+        joined_ = false;
+        anchor_ = cursor.position();
+        lineLength_ = LineLength(document, anchor_);
+    }
+    undoCommands_ = document.availableUndoSteps();
+    keyRevision_ = document.revision();
+}
+
+bool EraseRun::After(QTextCursor& cursor) {
+    if (!pending_) {
+        return false;
+    }
+    pending_ = false;
+    QTextDocument& document = *cursor.document();
+    if (document.revision() == keyRevision_) {
+        active_ = active_ && continues_;  // nothing erased: a run goes on as it was
+        return false;
+    }
+    active_ = true;
+    // Qt joined the erasure to the step before it: that step is the run, or holds more.
+    const bool merged = document.availableUndoSteps() == undoCommands_;
+    const bool bounding = BoundingPending(document);
+    if (continues_ && (!merged || joined_ || bounding)) {
+        return Replay(document, cursor, merged ? 1 : 2);
+    }
+    if (!continues_ && bounding && !merged) {
+        return Replay(document, cursor, 1);
+    }
+    active_ = continues_ || !merged;  // else a step this pane did not follow
+    return false;
+}
+
+void EraseRun::Settle(const QTextCursor& cursor) {
+    if (active_) {
+        edge_ = cursor.position();
+        revision_ = cursor.document()->revision();
+    }
+}
+
+// Takes back the run (and the key's erasure where it is a step of its own), then erases the
+// whole run again in one edit block. False, every step put back, where the steps taken back
+// did not bring the line back as it was before the run.
+bool EraseRun::Replay(QTextDocument& document, QTextCursor& cursor, int undos) {
+    const int erased = lineLength_ - LineLength(document, cursor.position());
+    for (int i = 0; i < undos; ++i) {
+        document.undo();
+    }
+    if (erased <= 0 || anchor_ >= document.characterCount() ||
+        LineLength(document, anchor_) != lineLength_) {
+        for (int i = 0; i < undos; ++i) {
+            document.redo();
+        }
+        active_ = false;
+        return false;
+    }
+    const bool forward = way_ == Way::Forward;
+    const int far = Advance(document, anchor_, erased, forward);
+    const int from = forward ? anchor_ : far, to = forward ? far : anchor_;
+    QTextCursor erase(&document);
+    erase.setPosition(to);  // where Undo of the step leaves the caret
+    erase.beginEditBlock();
+    ErasePieces(erase, from, to);
+    erase.endEditBlock();
+    cursor = erase;
+    cursor.setPosition(from);
+    joined_ = true;
+    return true;
+}
+
+}  // namespace colmemo
