@@ -468,59 +468,29 @@ std::optional<EraseRun::Way> ErasureOf(QKeyEvent* e, const QTextCursor& cursor) 
 
 }  // namespace
 
-// A typed character inserts a step of its own where the plain editor joins it to the text
-// before it, after a re-cut (RecutInsertionEndsAt): it is taken back and typed again inside
-// that step. The text control decides what a key types; this only moves it into the step.
-void LongLineEdit::TypeOnAfterRecut(QKeyEvent* e) {
-    QTextDocument& document = *this->document();
-    QTextCursor cursor = textCursor();
-    const int at = cursor.position();
-    if (isReadOnly() || cursor.hasSelection() || e->text().isEmpty() || !document.isModified() ||
-        !RecutInsertionEndsAt(document, at)) {
-        QPlainTextEdit::keyPressEvent(e);
-        return;
-    }
-    const int commands = document.availableUndoSteps();
-    const int length = document.characterCount();
-    QPlainTextEdit::keyPressEvent(e);
-    cursor = textCursor();
-    const int typed = document.characterCount() - length;
-    if (typed <= 0 || cursor.position() != at + typed ||
-        document.availableUndoSteps() != commands + 1 ||
-        document.findBlock(at) != document.findBlock(at + typed)) {
-        return;
-    }
-    cursor.setPosition(at, QTextCursor::KeepAnchor);
-    const QString text = cursor.selectedText();
-    document.undo();
-    cursor.setPosition(at);
-    cursor.joinPreviousEditBlock();
-    cursor.insertText(text);
-    cursor.endEditBlock();
-    setTextCursor(cursor);
-}
-
 void LongLineEdit::keyPressEvent(QKeyEvent* e) {
     const std::optional<EraseRun::Way> erasure =
         isReadOnly() ? std::nullopt : ErasureOf(e, textCursor());
     if (erasure) {
         eraseRun_.Before(textCursor(), *erasure);
+    } else if (!isReadOnly()) {
+        typeRun_.Before(textCursor());
     }
     if (ActAtSoftBreak(e) || BreakOverSelection(e)) {
         e->accept();
     } else {
-        TypeOnAfterRecut(e);
+        QPlainTextEdit::keyPressEvent(e);
     }
-    if (erasure) {
-        QTextCursor cursor = textCursor();
-        if (eraseRun_.After(cursor)) {
-            setTextCursor(cursor);
-            ensureCursorVisible();
-        }
+    QTextCursor cursor = textCursor();
+    if (erasure ? eraseRun_.After(cursor) : typeRun_.After(cursor)) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
     }
     BoundPendingEdits(*document());
     if (erasure) {
         eraseRun_.Settle(textCursor());
+    } else {
+        typeRun_.Settle(textCursor());
     }
 }
 

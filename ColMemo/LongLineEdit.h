@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTextBlock>
 
-#include "ColMemo/EraseRun.h"
+#include "ColMemo/EditRuns.h"
 
 namespace colmemo {
 
@@ -55,12 +55,12 @@ private:
 
     void WatchShownDocument();
     bool ActAtSoftBreak(QKeyEvent* e);
-    void TypeOnAfterRecut(QKeyEvent* e);
     bool BreakOverSelection(QKeyEvent* e);
     void DropEmptySelection();
 
     QPointer<QTextDocument> watched_;  // the document whose blocks the pane keeps bounded
     EraseRun eraseRun_;                // the run Delete or Backspace erases, one undo step
+    TypeRun typeRun_;                  // the run of typed characters, one undo step
 };
 
 }  // namespace colmemo

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ColMemo/EraseRun.h"
+#include "ColMemo/EditRuns.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -81,14 +81,17 @@ void ErasePieces(QTextCursor& cursor, int from, int to) {
 void EraseRun::Before(const QTextCursor& cursor, Way way) {
     const QTextDocument& document = *cursor.document();
     pending_ = true;
-    continues_ = active_ && way == way_ && document.revision() == revision_ &&
-                 document.isModified() && SamePlace(document, cursor.position(), edge_);
+    // Qt joins Delete and Backspace alike: each erases next to the caret, where the run is.
+    continues_ = active_ && document.revision() == revision_ && document.isModified() &&
+                 SamePlace(document, cursor.position(), edge_);
+    way_ = way;
     if (!continues_) {
-        way_ = way;
         joined_ = false;
         anchor_ = cursor.position();
         lineLength_ = LineLength(document, anchor_);
+        ahead_ = back_ = 0;
     }
+    erased_ = lineLength_ - LineLength(document, cursor.position());
     undoCommands_ = document.availableUndoSteps();
     keyRevision_ = document.revision();
 }
@@ -104,6 +107,8 @@ bool EraseRun::After(QTextCursor& cursor) {
         return false;
     }
     active_ = true;
+    const int erased = lineLength_ - LineLength(document, cursor.position()) - erased_;
+    (way_ == Way::Forward ? ahead_ : back_) += erased;
     // Qt joined the erasure to the step before it: that step is the run, or holds more.
     const bool merged = document.availableUndoSteps() == undoCommands_;
     const bool bounding = BoundingPending(document);
@@ -128,21 +133,18 @@ void EraseRun::Settle(const QTextCursor& cursor) {
 // whole run again in one edit block. False, every step put back, where the steps taken back
 // did not bring the line back as it was before the run.
 bool EraseRun::Replay(QTextDocument& document, QTextCursor& cursor, int undos) {
-    const int erased = lineLength_ - LineLength(document, cursor.position());
     for (int i = 0; i < undos; ++i) {
         document.undo();
     }
-    if (erased <= 0 || anchor_ >= document.characterCount() ||
-        LineLength(document, anchor_) != lineLength_) {
+    if (anchor_ >= document.characterCount() || LineLength(document, anchor_) != lineLength_) {
         for (int i = 0; i < undos; ++i) {
             document.redo();
         }
         active_ = false;
         return false;
     }
-    const bool forward = way_ == Way::Forward;
-    const int far = Advance(document, anchor_, erased, forward);
-    const int from = forward ? anchor_ : far, to = forward ? far : anchor_;
+    const int from = Advance(document, anchor_, back_, false);
+    const int to = Advance(document, anchor_, ahead_, true);
     QTextCursor erase(&document);
     erase.setPosition(to);  // where Undo of the step leaves the caret
     erase.beginEditBlock();
@@ -151,6 +153,74 @@ bool EraseRun::Replay(QTextDocument& document, QTextCursor& cursor, int undos) {
     cursor = erase;
     cursor.setPosition(from);
     joined_ = true;
+    return true;
+}
+
+void TypeRun::Before(const QTextCursor& cursor) {
+    const QTextDocument& document = *cursor.document();
+    pending_ = true;
+    at_ = cursor.position();
+    continues_ =
+        active_ && !cursor.hasSelection() && document.revision() == revision_ && at_ == edge_;
+    recut_ = !cursor.hasSelection() && document.isModified() &&
+             RecutInsertionEndsAt(const_cast<QTextDocument&>(document), at_);
+    undoCommands_ = document.availableUndoSteps();
+    length_ = document.characterCount();
+    keyRevision_ = document.revision();
+}
+
+bool TypeRun::After(QTextCursor& cursor) {
+    if (!pending_) {
+        return false;
+    }
+    pending_ = false;
+    QTextDocument& document = *cursor.document();
+    if (document.revision() == keyRevision_) {
+        active_ = active_ && continues_;
+        return false;
+    }
+    const int typed = document.characterCount() - length_;
+    const bool inBlock = typed > 0 && cursor.position() == at_ + typed && !cursor.hasSelection() &&
+                         document.findBlock(at_) == document.findBlock(at_ + typed);
+    const int added = document.availableUndoSteps() - undoCommands_;
+    if (inBlock && added == 1 && recut_) {
+        return TypeAgain(cursor, at_, true);
+    }
+    if (inBlock && added == 1) {
+        active_ = true;
+        start_ = at_;
+    } else if (!(inBlock && added == 0 && continues_)) {
+        active_ = false;
+        return false;
+    }
+    return BoundingPending(document) && TypeAgain(cursor, start_, false);
+}
+
+void TypeRun::Settle(const QTextCursor& cursor) {
+    if (active_) {
+        edge_ = cursor.position();
+        revision_ = cursor.document()->revision();
+    }
+}
+
+// Takes back the last undo command, the text typed from `from` to the caret, and types it
+// again: joined to the step before, or as an edit block of its own.
+bool TypeRun::TypeAgain(QTextCursor& cursor, int from, bool join) {
+    QTextDocument& document = *cursor.document();
+    QTextCursor typed(cursor);
+    typed.setPosition(from, QTextCursor::KeepAnchor);
+    const QString text = typed.selectedText();
+    document.undo();
+    typed.setPosition(from);
+    if (join) {
+        typed.joinPreviousEditBlock();
+    } else {
+        typed.beginEditBlock();
+    }
+    typed.insertText(text);
+    typed.endEditBlock();
+    cursor = typed;
+    active_ = false;
     return true;
 }
 

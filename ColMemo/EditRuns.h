@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The runs of keys a plain editor takes back with one Undo, followed where the pane's soft breaks
+// would part them.
+//
 // Delete or Backspace pressed again and again erases one run of characters, and a plain editor
 // takes the run back with one Undo: Qt joins an erasure to the one before when their positions
 // touch in the document. In a pane whose long line is held as blocks, a soft break between two
@@ -9,6 +12,8 @@
 // not). So the pane follows the run it erases, and where the plain editor would join the key's
 // erasure to the run but the document did not, takes the run back and erases it again with the
 // key's characters in one edit block.
+
+#include <QString>
 
 class QTextCursor;
 class QTextDocument;
@@ -37,6 +42,9 @@ private:
     Way way_ = Way::Forward;
     bool continues_ = false;  // the key goes on with the run
     int anchor_ = 0;          // where the run began, before its first erasure
+    int ahead_ = 0;           // the characters it erased after that place
+    int back_ = 0;            // and before it
+    int erased_ = 0;          // the characters it erased before the key
     int lineLength_ = 0;      // the line's length in characters then
     int lineStart_ = 0;       // its first position
     int edge_ = 0;            // the caret when the run was last settled
@@ -44,6 +52,36 @@ private:
     int undoCommands_ = 0;    // Qt's undo commands before the key, to tell a merge
     int keyRevision_ = 0;     // the document's revision before the key
     bool joined_ = false;     // the run was erased again as an edit block
+};
+
+// Characters typed one after another are one undo command in Qt, outside any edit block, which
+// the watcher's re-cut cannot join: when a typed key leaves the blocks to be cut again, the pane
+// takes the run back and types it again as an edit block. And a key typed just after an edit
+// whose step took a re-cut (RecutInsertionEndsAt) goes into that step, as the plain editor joins
+// it there. The text control decides what a key types; this only moves it into its step.
+class TypeRun {
+public:
+    // Before a key that may type at the caret `cursor`.
+    void Before(const QTextCursor& cursor);
+    // After the key: true when it typed the key's text or the run again, `cursor` then the caret.
+    bool After(QTextCursor& cursor);
+    // Once the blocks are bounded: the run ends where the caret stands now, in this revision.
+    void Settle(const QTextCursor& cursor);
+
+private:
+    bool TypeAgain(QTextCursor& cursor, int from, bool join);
+
+    bool active_ = false;
+    bool pending_ = false;
+    bool continues_ = false;  // the key types on at the end of the run
+    bool recut_ = false;      // the key types on after a re-cut inserted text
+    int at_ = 0;              // the caret before the key
+    int start_ = 0;           // where the run began
+    int edge_ = 0;            // the caret when the run was last settled
+    int revision_ = -1;       // the document's revision then
+    int undoCommands_ = 0;    // Qt's undo commands before the key
+    int length_ = 0;          // the document's length before the key
+    int keyRevision_ = 0;     // its revision before the key
 };
 
 }  // namespace colmemo
