@@ -291,7 +291,14 @@ void EraseCharacter(QTextCursor& cursor, int from, int to) {
         }
         const int length = document.characterAt(from).isHighSurrogate() && to - from > 1 ? 2 : 1;
         cursor.setPosition(from + length);
-        cursor.deletePreviousChar();
+        if (length == 1 && document.characterAt(from).isLowSurrogate() &&
+            document.characterAt(from - 1).isHighSurrogate()) {
+            // The second half of a pair the caret stands in: deletePreviousChar takes both.
+            cursor.setPosition(from, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        } else {
+            cursor.deletePreviousChar();
+        }
         to -= length;
     }
 }
