@@ -85,13 +85,16 @@ void EraseRun::Before(const QTextCursor& cursor, Way way) {
     continues_ = active_ && document.revision() == revision_ && document.isModified() &&
                  SamePlace(document, cursor.position(), edge_);
     way_ = way;
+    keyCaret_ = cursor.position();
+    keyLineLength_ = LineLength(document, keyCaret_);
+    // The key erases on the other side of a soft break from the run, which Qt cannot join.
+    const QTextBlock block = cursor.block();
+    crosses_ = keyCaret_ != edge_ ||
+               (way == Way::Forward ? cursor.atBlockEnd() && ContinuesLine(block.next())
+                                    : cursor.atBlockStart() && ContinuesLine(block));
     if (!continues_) {
-        joined_ = false;
-        anchor_ = cursor.position();
-        lineLength_ = LineLength(document, anchor_);
-        ahead_ = back_ = 0;
+        StartAtKey();
     }
-    erased_ = lineLength_ - LineLength(document, cursor.position());
     undoCommands_ = document.availableUndoSteps();
     keyRevision_ = document.revision();
 }
@@ -107,11 +110,17 @@ bool EraseRun::After(QTextCursor& cursor) {
         return false;
     }
     active_ = true;
-    const int erased = lineLength_ - LineLength(document, cursor.position()) - erased_;
-    (way_ == Way::Forward ? ahead_ : back_) += erased;
     // Qt joined the erasure to the step before it: that step is the run, or holds more.
     const bool merged = document.availableUndoSteps() == undoCommands_;
     const bool bounding = BoundingPending(document);
+    if (continues_ && !merged && !joined_ && !crosses_) {
+        // Qt kept it apart where no soft break lies between, as the plain editor does: the
+        // characters do not follow the run's in Qt's store of text (typed at another time).
+        continues_ = false;
+        StartAtKey();
+    }
+    (way_ == Way::Forward ? ahead_ : back_) +=
+        keyLineLength_ - LineLength(document, cursor.position());
     if (continues_ && (!merged || joined_ || bounding)) {
         return Replay(document, cursor, merged ? 1 : 2);
     }
@@ -120,6 +129,13 @@ bool EraseRun::After(QTextCursor& cursor) {
     }
     active_ = continues_ || !merged;  // else a step this pane did not follow
     return false;
+}
+
+void EraseRun::StartAtKey() {
+    joined_ = false;
+    anchor_ = keyCaret_;
+    lineLength_ = keyLineLength_;
+    ahead_ = back_ = 0;
 }
 
 void EraseRun::Settle(const QTextCursor& cursor) {

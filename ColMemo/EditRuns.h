@@ -36,6 +36,7 @@ public:
 
 private:
     bool Replay(QTextDocument& document, QTextCursor& cursor, int undos);
+    void StartAtKey();
 
     bool active_ = false;
     bool pending_ = false;  // Before was told; After not yet
@@ -44,7 +45,9 @@ private:
     int anchor_ = 0;          // where the run began, before its first erasure
     int ahead_ = 0;           // the characters it erased after that place
     int back_ = 0;            // and before it
-    int erased_ = 0;          // the characters it erased before the key
+    int keyCaret_ = 0;        // the caret before the key
+    int keyLineLength_ = 0;   // the line's length before the key
+    bool crosses_ = false;    // the key erases across a soft break from the run
     int lineLength_ = 0;      // the line's length in characters then
     int lineStart_ = 0;       // its first position
     int edge_ = 0;            // the caret when the run was last settled

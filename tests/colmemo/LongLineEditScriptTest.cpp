@@ -176,6 +176,12 @@ const Script kScripts[] = {
      {SelectStep(8218, false, 8207, true), KeyStep(Qt::Key_Delete, kCtrl),
       KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Backspace), KeyStep(Qt::Key_Delete),
       KeyStep(Qt::Key_Z, kCtrl)}},
+    // Backspace over a typed character, then Delete: Qt keeps them apart, the characters not
+    // following each other in its store of text, and so does the pane.
+    {"BackspaceOverTypedTextThenDeleteThenUndo",
+     14,
+     {SelectStep(129622, false, 129607, false), TypeStep(u"b"), KeyStep(Qt::Key_Backspace),
+      KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Z, kCtrl)}},
     // Text typed on after an edit whose blocks were cut anew joins the edit's undo step.
     {"TypeOverALargeSelectionThenUndo",
      20177,
