@@ -12,17 +12,11 @@
 namespace colmemo {
 namespace {
 
-// The characters of the line `position` is in, across its soft breaks.
-int LineLength(const QTextDocument& document, int position) {
-    QTextBlock block = document.findBlock(position);
-    while (ContinuesLine(block)) {
-        block = block.previous();
-    }
-    int length = block.length() - 1;
-    for (block = block.next(); ContinuesLine(block); block = block.next()) {
-        length += block.length() - 1;
-    }
-    return length;
+// The characters of the document that are no block separator: an erasure in a line takes out
+// characters and soft breaks, never a line break, so this tells how many it erased. Cheap where
+// a walk over a line of megabytes would not be.
+int TextSize(const QTextDocument& document) {
+    return document.characterCount() - document.blockCount();
 }
 
 // The position `count` characters of the line on from `position`, either way, stepping over
@@ -86,7 +80,7 @@ void EraseRun::Before(const QTextCursor& cursor, Way way) {
                  SamePlace(document, cursor.position(), edge_);
     way_ = way;
     keyCaret_ = cursor.position();
-    keyLineLength_ = LineLength(document, keyCaret_);
+    keyTextSize_ = TextSize(document);
     // The key erases on the other side of a soft break from the run, which Qt cannot join.
     const QTextBlock block = cursor.block();
     crosses_ = keyCaret_ != edge_ ||
@@ -119,8 +113,7 @@ bool EraseRun::After(QTextCursor& cursor) {
         continues_ = false;
         StartAtKey();
     }
-    (way_ == Way::Forward ? ahead_ : back_) +=
-        keyLineLength_ - LineLength(document, cursor.position());
+    (way_ == Way::Forward ? ahead_ : back_) += keyTextSize_ - TextSize(document);
     if (continues_ && (!merged || joined_ || bounding)) {
         return Replay(document, cursor, merged ? 1 : 2);
     }
@@ -134,7 +127,7 @@ bool EraseRun::After(QTextCursor& cursor) {
 void EraseRun::StartAtKey() {
     joined_ = false;
     anchor_ = keyCaret_;
-    lineLength_ = keyLineLength_;
+    textSize_ = keyTextSize_;
     ahead_ = back_ = 0;
 }
 
@@ -152,7 +145,7 @@ bool EraseRun::Replay(QTextDocument& document, QTextCursor& cursor, int undos) {
     for (int i = 0; i < undos; ++i) {
         document.undo();
     }
-    if (anchor_ >= document.characterCount() || LineLength(document, anchor_) != lineLength_) {
+    if (anchor_ >= document.characterCount() || TextSize(document) != textSize_) {
         for (int i = 0; i < undos; ++i) {
             document.redo();
         }

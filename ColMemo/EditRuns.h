@@ -46,10 +46,9 @@ private:
     int ahead_ = 0;           // the characters it erased after that place
     int back_ = 0;            // and before it
     int keyCaret_ = 0;        // the caret before the key
-    int keyLineLength_ = 0;   // the line's length before the key
+    int keyTextSize_ = 0;     // the document's characters before the key
     bool crosses_ = false;    // the key erases across a soft break from the run
-    int lineLength_ = 0;      // the line's length in characters then
-    int lineStart_ = 0;       // its first position
+    int textSize_ = 0;        // the document's characters then (TextSize)
     int edge_ = 0;            // the caret when the run was last settled
     int revision_ = -1;       // the document's revision then
     int undoCommands_ = 0;    // Qt's undo commands before the key, to tell a merge
