@@ -218,7 +218,7 @@ bool TypeRun::TypeAgain(QTextCursor& cursor, int from, bool join) {
     QTextDocument& document = *cursor.document();
     QTextCursor typed(cursor);
     typed.setPosition(from, QTextCursor::KeepAnchor);
-    const QString text = typed.selectedText();
+    const QString text = SelectedTextOf(typed);
     document.undo();
     typed.setPosition(from);
     if (join) {
