@@ -52,7 +52,7 @@ bool SamePlace(const QTextDocument& document, int a, int b) {
 }
 
 // Erases the text from `from` to `to`, block by block from the end, leaving the soft breaks:
-// Undo puts the caret where the last piece it brings back ends, at `to`, and Redo where the
+// Undo puts the caret where the first piece erased ends once back, at `to`, and Redo where the
 // last piece erased began, at `from`.
 void ErasePieces(QTextCursor& cursor, int from, int to) {
     for (QTextBlock block = cursor.document()->findBlock(to); block.isValid();
@@ -139,9 +139,13 @@ void EraseRun::Settle(const QTextCursor& cursor) {
 }
 
 // Takes back the run (and the key's erasure where it is a step of its own), then erases the
-// whole run again in one edit block. False, every step put back, where the steps taken back
-// did not bring the line back as it was before the run.
+// whole run again, all in one edit: the blocks are laid out once, not after each step. The edit
+// joins no step (it opens by joining the last one, which it then takes back): its first change
+// begins a step of its own. False, every step put back, where the steps taken back did not
+// bring the document back as it was before the run.
 bool EraseRun::Replay(QTextDocument& document, QTextCursor& cursor, int undos) {
+    QTextCursor erase(&document);
+    erase.joinPreviousEditBlock();
     for (int i = 0; i < undos; ++i) {
         document.undo();
     }
@@ -149,14 +153,12 @@ bool EraseRun::Replay(QTextDocument& document, QTextCursor& cursor, int undos) {
         for (int i = 0; i < undos; ++i) {
             document.redo();
         }
+        erase.endEditBlock();
         active_ = false;
         return false;
     }
     const int from = Advance(document, anchor_, back_, false);
     const int to = Advance(document, anchor_, ahead_, true);
-    QTextCursor erase(&document);
-    erase.setPosition(to);  // where Undo of the step leaves the caret
-    erase.beginEditBlock();
     ErasePieces(erase, from, to);
     erase.endEditBlock();
     cursor = erase;
