@@ -176,6 +176,16 @@ const Script kScripts[] = {
      {SelectStep(8218, false, 8207, true), KeyStep(Qt::Key_Delete, kCtrl),
       KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Backspace), KeyStep(Qt::Key_Delete),
       KeyStep(Qt::Key_Z, kCtrl)}},
+    // A key that erases the last character of a block takes out its soft break in the key's
+    // own undo step (page 2 holds soft breaks at 4125 and 8222).
+    {"DeleteTheLastCharacterOfABlockThenUndoAndRedo",
+     2,
+     {SelectStep(4125, true, 8221, false), KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Delete),
+      KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Z, kCtrlShift)}},
+    {"BackspaceTheLastCharacterOfABlockThenUndoAndRedo",
+     2,
+     {SelectStep(4126, true, 8222, false), KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Backspace),
+      KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Z, kCtrlShift)}},
     // Backspace over a typed character, then Delete: Qt keeps them apart, the characters not
     // following each other in its store of text, and so does the pane.
     {"BackspaceOverTypedTextThenDeleteThenUndo",
