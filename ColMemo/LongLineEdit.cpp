@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ColMemo/SoftBreaks.h"
@@ -210,7 +211,8 @@ bool IsRegionalIndicatorUnit(QChar c) {
 
 // The line around a position read across its soft breaks: its text and each character's
 // position in the document. It reaches back to the start of a run of regional indicators, as
-// they pair from there, however long the run.
+// they pair from there, however long the run, and one code point further: the text layout
+// leaves the first indicator after a pictograph (a U+1F30A) alone and pairs from the second.
 struct LineStretch {
     QString text;
     std::vector<int> positions;
@@ -224,6 +226,13 @@ LineStretch StretchAround(const QTextDocument& document, int position) {
                         (reach < kCharacterReach || IsRegionalIndicatorUnit(walk.Previous()));
          ++reach) {
         walk.Step(false);
+    }
+    if (!walk.AtEnd(false)) {
+        const bool lowHalf = walk.Previous().isLowSurrogate();
+        walk.Step(false);
+        if (lowHalf && !walk.AtEnd(false) && walk.Previous().isHighSurrogate()) {
+            walk.Step(false);
+        }
     }
     LineStretch stretch;
     stretch.fromLineStart = walk.AtEnd(false);
@@ -282,7 +291,14 @@ void EraseCharacter(QTextCursor& cursor, int from, int to) {
         }
         const int length = document.characterAt(from).isHighSurrogate() && to - from > 1 ? 2 : 1;
         cursor.setPosition(from + length);
-        cursor.deletePreviousChar();
+        if (length == 1 && document.characterAt(from).isLowSurrogate() &&
+            document.characterAt(from - 1).isHighSurrogate()) {
+            // The second half of a pair the caret stands in: deletePreviousChar takes both.
+            cursor.setPosition(from, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        } else {
+            cursor.deletePreviousChar();
+        }
         to -= length;
     }
 }
@@ -437,13 +453,52 @@ bool LongLineEdit::BreakOverSelection(QKeyEvent* e) {
     return true;
 }
 
+namespace {
+
+// The way Delete or Backspace erases one character at the caret in a line of several blocks;
+// nothing for another key, over a selection, or where it takes out a line break.
+std::optional<EraseRun::Way> ErasureOf(QKeyEvent* e, const QTextCursor& cursor) {
+    if (cursor.hasSelection() || !MayHoldSoftBreaks(*cursor.document()) || !InLongLine(cursor)) {
+        return std::nullopt;
+    }
+    const QTextBlock block = cursor.block();
+    if (e == QKeySequence::Delete) {
+        const bool lineEnd = cursor.atBlockEnd() && !ContinuesLine(block.next());
+        return lineEnd ? std::nullopt : std::optional(EraseRun::Way::Forward);
+    }
+    if (IsBackspace(e)) {
+        const bool lineStart = cursor.atBlockStart() && !ContinuesLine(block);
+        return lineStart ? std::nullopt : std::optional(EraseRun::Way::Back);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void LongLineEdit::keyPressEvent(QKeyEvent* e) {
+    const std::optional<EraseRun::Way> erasure =
+        isReadOnly() ? std::nullopt : ErasureOf(e, textCursor());
+    if (erasure) {
+        eraseRun_.Before(textCursor(), *erasure);
+    } else if (!isReadOnly()) {
+        typeRun_.Before(textCursor());
+    }
     if (ActAtSoftBreak(e) || BreakOverSelection(e)) {
         e->accept();
     } else {
         QPlainTextEdit::keyPressEvent(e);
     }
+    QTextCursor cursor = textCursor();
+    if (erasure ? eraseRun_.After(cursor) : typeRun_.After(cursor)) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    }
     BoundPendingEdits(*document());
+    if (erasure) {
+        eraseRun_.Settle(textCursor());
+    } else {
+        typeRun_.Settle(textCursor());
+    }
 }
 
 QMimeData* LongLineEdit::createMimeDataFromSelection() const {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTextBlock>
 
+#include "ColMemo/EditRuns.h"
+
 namespace colmemo {
 
 // A plain text pane whose long lines are held as blocks joined by soft breaks (SoftBreaks.h):
@@ -57,6 +59,8 @@ private:
     void DropEmptySelection();
 
     QPointer<QTextDocument> watched_;  // the document whose blocks the pane keeps bounded
+    EraseRun eraseRun_;                // the run Delete or Backspace erases, one undo step
+    TypeRun typeRun_;                  // the run of typed characters, one undo step
 };
 
 }  // namespace colmemo

@@ -166,23 +166,27 @@ void EndStepAt(QTextCursor& cursor, const QTextCursor& at) {
 
 // Bounds the blocks of [from, to]: joined to the undo step of the edit that changed them where
 // there is one, outside the undo history where there is none (a filled or replaced text), and
-// never changing the modified mark. `editEnd` is where the edit ended.
-void BoundBlocks(QTextDocument& document, int from, int to, int editEnd) {
+// never changing the modified mark. The last edit changed [editStart, editEnd]. True when the
+// change joined the edit's undo step; the two positions then moved with it.
+bool BoundBlocks(QTextDocument& document, int from, int to, int& editStart, int& editEnd) {
     const std::vector<BlockFix> fixes = FixesOf(document, from, to);
     if (fixes.empty()) {
-        return;
+        return false;
     }
     QTextCursor cursor(&document);
     if (document.isUndoRedoEnabled() && document.availableUndoSteps() > 0) {
         cursor.joinPreviousEditBlock();
         // Placed inside the edit block: a cursor placed outside one lays out its line, which the
         // edit may have left megabytes long.
-        QTextCursor end(&document);
+        QTextCursor start(&document), end(&document);
+        start.setPosition(std::clamp(editStart, 0, document.characterCount() - 1));
         end.setPosition(std::clamp(editEnd, 0, document.characterCount() - 1));
         ApplyFixes(cursor, fixes);
         EndStepAt(cursor, end);
         cursor.endEditBlock();
-        return;
+        editStart = start.position();
+        editEnd = end.position();
+        return true;
     }
     const bool undo = document.isUndoRedoEnabled();
     const bool modified = document.isModified();
@@ -192,6 +196,7 @@ void BoundBlocks(QTextDocument& document, int from, int to, int editEnd) {
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
     document.setModified(modified);
+    return false;
 }
 
 // Collects the stretch the edits of a document touched, and bounds its blocks once the edit
@@ -221,8 +226,28 @@ public:
             return;
         }
         bounding_ = true;
-        BoundBlocks(document_, from_, std::min(to_, document_.characterCount() - 1), editEnd_);
+        int start = editStart_, end = editEnd_;
+        const bool joined = BoundBlocks(document_, from_,
+                                        std::min(to_, document_.characterCount() - 1), start, end);
         bounding_ = false;
+        recutFrom_ = joined && end > start ? start : -1;
+        recutTo_ = end;
+        recutRevision_ = document_.revision();
+    }
+
+    bool Pending() const {
+        return pending_ && document_.availableRedoSteps() == 0 &&
+               !FixesOf(document_, from_, std::min(to_, document_.characterCount() - 1)).empty();
+    }
+
+    bool RecutInsertionEndsAt(int position) const {
+        if (recutRevision_ != document_.revision() || recutFrom_ < 0 || position > recutTo_) {
+            return false;
+        }
+        const QTextBlock block = document_.findBlock(position);
+        const int last =
+            block.position() == position && ContinuesLine(block) ? position - 2 : position - 1;
+        return recutFrom_ <= last && !IsBlockBreak(document_.characterAt(last));
     }
 
 private:
@@ -236,6 +261,7 @@ private:
         if (appended) {
             return;
         }
+        editStart_ = position;
         editEnd_ = position + added;
         if (!pending_) {
             from_ = position;
@@ -254,7 +280,11 @@ private:
     bool bounding_ = false;
     int from_ = 0;
     int to_ = 0;
-    int editEnd_ = 0;        // where the last edit ended
+    int editStart_ = 0;      // where the last edit's change began
+    int editEnd_ = 0;        // where it ended
+    int recutFrom_ = -1;     // the text the last edit put in, its step re-cut; -1 if none
+    int recutTo_ = 0;        //
+    int recutRevision_ = 0;  // the document's revision just after that re-cut
     int appendedFrom_ = -1;  // where text AppendText bounded begins, until its change is told
 };
 
@@ -270,17 +300,16 @@ bool PartsNoCharacter(QStringView text, qsizetype at) {
     if (at <= 0 || at >= text.size()) {
         return true;
     }
-    // Regional indicators pair from the start of their run, however long it is.
+    // Regional indicators pair from the start of their run, however long it is, and how they
+    // pair depends on the code point before the run (after a pictograph the first stays alone).
+    qsizetype from = std::max<qsizetype>(0, at - 16);
     if (IsRegionalIndicatorAt(text, at)) {
-        qsizetype before = 0;
-        while (at - 2 * (before + 1) >= 0 && IsRegionalIndicatorAt(text, at - 2 * (before + 1))) {
-            ++before;
+        qsizetype start = at;
+        while (start >= 2 && IsRegionalIndicatorAt(text, start - 2)) {
+            start -= 2;
         }
-        if (before > 0) {
-            return before % 2 == 0;
-        }
+        from = std::min(from, std::max<qsizetype>(0, start - 2));
     }
-    const qsizetype from = std::max<qsizetype>(0, at - 16);
     const qsizetype to = std::min(text.size(), at + 16);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.sliced(from, to - from));
     finder.setPosition(at - from);
@@ -417,6 +446,16 @@ void KeepBlocksBounded(QTextDocument& document) {
     if (!BounderOf(document)) {
         new BlockBounder(document);
     }
+}
+
+bool BoundingPending(QTextDocument& document) {
+    const BlockBounder* bounder = BounderOf(document);
+    return bounder != nullptr && bounder->Pending();
+}
+
+bool RecutInsertionEndsAt(QTextDocument& document, int position) {
+    const BlockBounder* bounder = BounderOf(document);
+    return bounder != nullptr && bounder->RecutInsertionEndsAt(position);
 }
 
 void BoundPendingEdits(QTextDocument& document) {

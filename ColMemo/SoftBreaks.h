@@ -72,4 +72,14 @@ void KeepBlocksBounded(QTextDocument& document);
 // Bounds now the blocks of edits the watcher has not bounded yet.
 void BoundPendingEdits(QTextDocument& document);
 
+// True when the watcher has blocks to bound after the last edit: it will join their change to
+// the edit's undo step, which Qt can do only where that step is an edit block.
+bool BoundingPending(QTextDocument& document);
+
+// True when the last edit put in text and left the caret at `position` inside it (after a
+// character that is no line break), and its blocks were cut anew in its undo step, with no
+// change since: text typed there goes on with that step, as it does in a plain editor (the
+// re-cut's own changes would keep Qt from joining it).
+bool RecutInsertionEndsAt(QTextDocument& document, int position);
+
 }  // namespace colmemo

@@ -197,7 +197,7 @@ std::string Quoted(const QString& text) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%04x", unsigned(u));
             out += escaped;
-            out += "\"u\"";  // ends the escape's hex digits
+            out += "\" u\"";  // ends the escape's hex digits (a space: \"u would be a suffix)
         }
     }
     return out + "\"";

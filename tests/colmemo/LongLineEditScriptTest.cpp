@@ -153,28 +153,60 @@ const Script kScripts[] = {
      {KeyStep(Qt::Key_Delete, kCtrl), KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Delete, kCtrl),
       KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Backspace),
       SelectStep(32776, false, 32777, true), KeyStep(Qt::Key_Backspace, kCtrl)}},
-
-};
-
-// Scripts that still diverge (run with --gtest_also_run_disabled_tests). In a long run of flags
-// the plain editor pairs regional indicators differently from the grapheme rule of the line's
-// text alone (the same position steps to different ends as text far from it changes), so a
-// character step there cannot be told from the text around the caret. Erasures on both sides
-// of a soft break are two undo steps where the plain editor joins them into one: the
-// separator lies between them in the document, and Qt joins only erasures next to each other.
-// Text typed after an edit whose soft breaks were cut anew is an undo step of its own where the
-// plain editor joins it to the edit.
-const Script kOpenScripts[] = {
+    // The text layout leaves the first flag half after a pictograph alone and pairs from the
+    // second: a step in the run reads the code point before it.
+    {"SelectLeftInAFlagRunAfterAPictograph",
+     239,
+     {PlaceStep(11665, true), KeyStep(Qt::Key_Left, kShift)}},
+    {"LeftInAFlagRunAfterAPictograph", 1947, {PlaceStep(22589, true), KeyStep(Qt::Key_Left)}},
+    {"DeleteInAFlagRunAfterAPictograph", 1683, {PlaceStep(13314, true), KeyStep(Qt::Key_Delete)}},
     {"RightInAFlagRun", 10149, {PlaceStep(38475, false), KeyStep(Qt::Key_Right)}},
     {"LeftJustAfterASoftBreakInAFlagRun", 10255, {PlaceStep(4124, true), KeyStep(Qt::Key_Left)}},
+    {"DeleteFromTheSecondHalfOfAPairInAFlagRun",
+     1289,
+     {PlaceStep(6529, true), TypeStep(u"b>\xd83c\xdf0a"), SelectStep(16509, false, 16505, true),
+      KeyStep(Qt::Key_Right), KeyStep(Qt::Key_Delete)}},
+    // Erasures on both sides of a soft break are one undo step, as Qt joins them in one block.
     {"DeletesOverASoftBreakThenUndo",
      20023,
      {PlaceStep(27563, false), KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Delete),
       KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Z, kCtrl)}},
+    {"BackspaceThenDeleteAtASoftBreakThenUndo",
+     1860,
+     {SelectStep(8218, false, 8207, true), KeyStep(Qt::Key_Delete, kCtrl),
+      KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Backspace), KeyStep(Qt::Key_Delete),
+      KeyStep(Qt::Key_Z, kCtrl)}},
+    // A key that erases the last character of a block takes out its soft break in the key's
+    // own undo step (page 2 holds soft breaks at 4125 and 8222).
+    {"DeleteTheLastCharacterOfABlockThenUndoAndRedo",
+     2,
+     {SelectStep(4125, true, 8221, false), KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Delete),
+      KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Z, kCtrlShift)}},
+    {"BackspaceTheLastCharacterOfABlockThenUndoAndRedo",
+     2,
+     {SelectStep(4126, true, 8222, false), KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Backspace),
+      KeyStep(Qt::Key_Z, kCtrl), KeyStep(Qt::Key_Z, kCtrlShift)}},
+    // Backspace over a typed character, then Delete: Qt keeps them apart, the characters not
+    // following each other in its store of text, and so does the pane.
+    {"BackspaceOverTypedTextThenDeleteThenUndo",
+     14,
+     {SelectStep(129622, false, 129607, false), TypeStep(u"b"), KeyStep(Qt::Key_Backspace),
+      KeyStep(Qt::Key_Delete), KeyStep(Qt::Key_Z, kCtrl)}},
+    // Text typed on after an edit whose blocks were cut anew joins the edit's undo step.
     {"TypeOverALargeSelectionThenUndo",
      20177,
      {TypeStep(u">\x00e9\xd83c\xdf0a"), SelectStep(22750, false, 92238, true),
       TypeStep(u"bb\x00e9"), KeyStep(Qt::Key_Z, kCtrl)}},
+    {"TypeAfterALongPasteThenUndo",
+     1975,
+     {ClipStep(QStringLiteral("<b>long paste</b> ").repeated(600)), KeyStep(Qt::Key_V, kCtrl),
+      TypeStep(u"<"), KeyStep(Qt::Key_Z, kCtrl)}},
+    // Typing that makes a block too long: the re-cut joins the typed run's undo step.
+    {"TypeUntilARecutThenUndo",
+     390,
+     {KeyStep(Qt::Key_Delete), SelectStep(122122, false, 90597, true), KeyStep(Qt::Key_Backspace),
+      TypeStep(u"b\x00e9\xd83c\xdf0a"), KeyStep(Qt::Key_Z, kCtrl)}},
+
 };
 
 void PrintTo(const Script& script, std::ostream* out) {
@@ -190,8 +222,6 @@ TEST_P(LongLineEditTable, EditsAsAPlainEditorDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LongLineEditTable, ::testing::ValuesIn(kScripts),
                          scribolt::testing::RowName{});
-INSTANTIATE_TEST_SUITE_P(DISABLED_StillDiverging, LongLineEditTable,
-                         ::testing::ValuesIn(kOpenScripts), scribolt::testing::RowName{});
 
 }  // namespace
 }  // namespace colmemo::memotest
