@@ -160,42 +160,36 @@ PaneFill::PaneFill(QPlainTextEdit& pane, QString text, bool modified)
     : pane_(pane), text_(std::move(text)), size_(text_.size()), modified_(modified) {}
 
 // The pane takes the new document while it is empty: taking a document lays out afresh the line
-// at its caret and those at its end, and a line of megabytes takes seconds. A cover shows the
-// pane as it was until the text is in.
-void PaneFill::Begin(bool covered) {
+// at its caret and those at its end, and a line of megabytes takes seconds.
+void PaneFill::Begin() {
     fresh_ = MakeDocumentFor(pane_);
     fresh_->setParent(&pane_);
     earlier_ = ShownDocument(pane_);
-    if (covered) {
-        cover_ = new PaneCover(pane_);
-    }
+    cover_ = new PaneCover(pane_);
     pane_.setDocument(fresh_);
     colmemo::ForgetWidestBlock(pane_);
 }
 
-// A small text goes in at once, the pane's layout told of it at the end: the pane shows the new
-// document while it is empty (so its layout forgets its widest block), and nothing paints before
-// the text is whole.
+// A small text goes into the new document before the pane takes it: the pane changes once, and
+// nothing paints before the text is whole.
 void PaneFill::FillAtOnce() {
-    Begin(false);
-    QAbstractTextDocumentLayout& layout = *fresh_->documentLayout();
-    {
-        const QSignalBlocker untold(layout);
-        while (at_ < size_) {
-            const QStringView slice = NextSlice();
-            AppendPaneText(*fresh_, slice);
-            Advance(slice.size());
-        }
+    fresh_ = MakeDocumentFor(pane_);
+    fresh_->setParent(&pane_);
+    while (at_ < size_) {
+        const QStringView slice = NextSlice();
+        AppendPaneText(*fresh_, slice);
+        Advance(slice.size());
     }
+    earlier_ = ShownDocument(pane_);
+    pane_.setDocument(fresh_);
     pane_.setTextCursor(QTextCursor(fresh_));
-    emit layout.documentSizeChanged(layout.documentSize());
 }
 
 bool PaneFill::Step(std::chrono::milliseconds budget) {
     QElapsedTimer clock;
     clock.start();
     if (!fresh_) {
-        Begin(true);
+        Begin();
     }
     CarveSome(clock, budget.count() / 2);
     QAbstractTextDocumentLayout& layout = *fresh_->documentLayout();

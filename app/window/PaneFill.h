@@ -63,7 +63,7 @@ public:
     void GoBack();
 
 private:
-    void Begin(bool covered);
+    void Begin();
     void FillAtOnce();
     void Reveal();
     void CarveSome(const QElapsedTimer& clock, qint64 untilMs);

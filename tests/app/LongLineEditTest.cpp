@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -105,6 +107,28 @@ void Keys(QPlainTextEdit& pane, Qt::Key key, int times,
     for (int i = 0; i < times; ++i) {
         QTest::keyClick(&pane, key, modifiers);
     }
+}
+
+// Selects the six characters around the first soft break, as a drag over them does.
+void SelectAcrossJoin(QPlainTextEdit& pane) {
+    Select(pane, FirstJoin().offset - 3, 6);
+}
+
+// Drops `text` from another program at `offset` (just after a soft break there when
+// `afterSoftBreak`), aiming at where the pane shows that place.
+void DropAt(QPlainTextEdit& pane, int offset, bool afterSoftBreak, const QString& text) {
+    CaretAt(pane, offset, afterSoftBreak);
+    const QPoint at = pane.cursorRect().center();
+    QMimeData mime;
+    mime.setText(text);
+    QWidget& target = *pane.viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    ASSERT_TRUE(drop.isAccepted()) << "the pane takes the drop";
 }
 
 struct Edit {
@@ -324,6 +348,48 @@ const Edit kEdits[] = {
          Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
          Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
          QTest::keyClicks(&pane, "t");
+     }},
+    {"replace a found hit across a soft break, undo and redo",
+     [](QPlainTextEdit& pane) {
+         const QString word = LongLinePage().mid(FirstJoin().offset - 3, 6);
+         const std::optional<int> hit = FindForward(pane, word, 0);
+         ASSERT_TRUE(hit.has_value());
+         Select(pane, *hit, int(word.size()));
+         ReplaceSelection(pane, "[one]");
+         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
+         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
+     }},
+    {"wrap a selection across a soft break in a tag from the menu, then undo",
+     [](QPlainTextEdit& pane) {
+         SelectAcrossJoin(pane);
+         ReplaceSelection(pane, "<b>" + SelectedText(pane) + "</b>");
+         QTest::keyClicks(&pane, "x");
+         Keys(pane, Qt::Key_Z, 2, Qt::ControlModifier);
+     }},
+    {"insert a line break tag from the menu just after a soft break, type, undo twice",
+     [](QPlainTextEdit& pane) {
+         CaretAtJoin(pane, 0, true);
+         ReplaceSelection(pane, "<br>");
+         QTest::keyClicks(&pane, "ab");
+         Keys(pane, Qt::Key_Z, 2, Qt::ControlModifier);
+     }},
+    {"em-dash over a whole continued block from the menu, undo and redo",
+     [](QPlainTextEdit& pane) {
+         SelectPieceAfterJoin(pane);
+         ReplaceSelection(pane, "&#8212;");
+         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
+         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
+     }},
+    {"drop lines just after a soft break, then undo",
+     [](QPlainTextEdit& pane) {
+         DropAt(pane, FirstJoin().offset, true, "dropped\nlines");
+         QTest::keyClicks(&pane, "c");
+         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
+     }},
+    {"drop just before a soft break, then type",
+     [](QPlainTextEdit& pane) {
+         DropAt(pane, FirstJoin().offset, false, "<i>dropped</i>");
+         QTest::keyClicks(&pane, "d");
      }},
     {"select all, copy, then delete the line",
      [](QPlainTextEdit& pane) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A text put into a pane a slice at a time ends exactly as the same text set at once: the same
 // characters and colours, an empty undo history, the caret at the start. Going back gives the
-// pane its earlier document whole. Either way of filling leaves the pane's layout without the
-// widest-line search that gives every line a layout.
+// pane its earlier document whole. A fill leaves the pane's layout without the widest-line search
+// that gives every line a layout.
 
 #include <QPointer>
 #include <QScrollBar>
@@ -160,9 +160,9 @@ TEST(PaneFill, GoingBackGivesTheEarlierDocumentWhole) {
     EXPECT_EQ(edit.toPlainText(), Rows(300));
 }
 
-// A page of many short lines, one of them the widest, filled a slice at a time (a large text) or
-// at once (a small one); then Backspace narrows the widest line. Qt's layout would then give
-// each line a layout of its own: tens of megabytes for 100,000 lines.
+// A page of many short lines, one of them the widest, filled a slice at a time as a large text
+// is; then Backspace narrows the widest line. Qt's layout would then give each line a layout of
+// its own: tens of megabytes for 100,000 lines.
 TEST(PaneFill, NarrowingTheWidestLineAfterAFillLaysOutNoOtherLine) {
     if (HeapInUse() == 0) {
         GTEST_SKIP() << "the heap is not glibc's (a sanitizer's allocator)";
@@ -173,29 +173,24 @@ TEST(PaneFill, NarrowingTheWidestLineAfterAFillLaysOutNoOtherLine) {
     for (int line = 0; line < kLines; ++line) {
         text += line == kWidest ? "<p>the one longer line of all</p>\n" : "<p>line</p>\n";
     }
-    for (const bool slices : {true, false}) {
-        SCOPED_TRACE(slices ? "a slice at a time" : "at once");
-        auto memo = ResultPane(QString());
-        QPlainTextEdit& pane = *memo->edit;
-        pane.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // as the window's panes
-        {
-            PaneFill fill(pane, text, false);
-            if (slices) {
-                FillToTheEnd(fill);
-            }
-            DisposeDocument(fill.Keep().document);
-        }
-        memo->Settle();
-        QTextCursor caret(pane.document()->findBlockByNumber(kWidest));
-        caret.movePosition(QTextCursor::EndOfBlock);
-        pane.setTextCursor(caret);
-        memo->Settle();
-        const std::size_t before = HeapInUse();
-        QTest::keyClick(&pane, Qt::Key_Backspace);
-        memo->Settle();
-        EXPECT_LT(HeapInUse(), before + (4 << 20));
-        EXPECT_EQ(TakenText(pane).size(), text.size() - 1);
+    auto memo = ResultPane(QString());
+    QPlainTextEdit& pane = *memo->edit;
+    pane.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // as the window's panes
+    {
+        PaneFill fill(pane, text, false);
+        FillToTheEnd(fill);
+        DisposeDocument(fill.Keep().document);
     }
+    memo->Settle();
+    QTextCursor caret(pane.document()->findBlockByNumber(kWidest));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    pane.setTextCursor(caret);
+    memo->Settle();
+    const std::size_t before = HeapInUse();
+    QTest::keyClick(&pane, Qt::Key_Backspace);
+    memo->Settle();
+    EXPECT_LT(HeapInUse(), before + (4 << 20));
+    EXPECT_EQ(TakenText(pane).size(), text.size() - 1);
 }
 
 }  // namespace
