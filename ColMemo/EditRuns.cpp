@@ -174,6 +174,7 @@ void TypeRun::Before(const QTextCursor& cursor) {
     continues_ =
         active_ && !cursor.hasSelection() && document.revision() == revision_ && at_ == edge_;
     recut_ = !cursor.hasSelection() && document.isModified() &&
+             document.revision() == editRevision_ && at_ == editEnd_ &&
              RecutInsertionEndsAt(const_cast<QTextDocument&>(document), at_);
     undoCommands_ = document.availableUndoSteps();
     length_ = document.characterCount();
@@ -211,6 +212,14 @@ void TypeRun::Settle(const QTextCursor& cursor) {
     if (active_) {
         edge_ = cursor.position();
         revision_ = cursor.document()->revision();
+    }
+}
+
+void TypeRun::EditEnded(const QTextCursor& cursor) {
+    const int revision = cursor.document()->revision();
+    if (revision != editRevision_) {
+        editEnd_ = cursor.position();
+        editRevision_ = revision;
     }
 }
 

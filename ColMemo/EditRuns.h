@@ -69,6 +69,11 @@ public:
     bool After(QTextCursor& cursor);
     // Once the blocks are bounded: the run ends where the caret stands now, in this revision.
     void Settle(const QTextCursor& cursor);
+    // After any key or paste, the blocks bounded: where an edit that changed the document left
+    // the caret. Qt joins typed text to an insertion only at the insertion's end, where the
+    // caret stood after it; typed after the caret moved back into it, the text is a step of its
+    // own.
+    void EditEnded(const QTextCursor& cursor);
 
 private:
     bool TypeAgain(QTextCursor& cursor, int from, bool join);
@@ -84,6 +89,8 @@ private:
     int undoCommands_ = 0;    // Qt's undo commands before the key
     int length_ = 0;          // the document's length before the key
     int keyRevision_ = 0;     // its revision before the key
+    int editEnd_ = -1;        // where the last edit left the caret
+    int editRevision_ = -1;   // the document's revision after that edit
 };
 
 }  // namespace colmemo

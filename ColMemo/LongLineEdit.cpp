@@ -499,6 +499,7 @@ void LongLineEdit::keyPressEvent(QKeyEvent* e) {
     } else {
         typeRun_.Settle(textCursor());
     }
+    typeRun_.EditEnded(textCursor());
 }
 
 QMimeData* LongLineEdit::createMimeDataFromSelection() const {
@@ -536,6 +537,7 @@ void LongLineEdit::insertFromMimeData(const QMimeData* source) {
         QPlainTextEdit::insertFromMimeData(source);
     }
     BoundPendingEdits(*document());
+    typeRun_.EditEnded(textCursor());
 }
 
 }  // namespace colmemo

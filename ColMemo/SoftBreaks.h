@@ -76,10 +76,10 @@ void BoundPendingEdits(QTextDocument& document);
 // the edit's undo step, which Qt can do only where that step is an edit block.
 bool BoundingPending(QTextDocument& document);
 
-// True when the last edit put in text and left the caret at `position` inside it (after a
-// character that is no line break), and its blocks were cut anew in its undo step, with no
-// change since: text typed there goes on with that step, as it does in a plain editor (the
-// re-cut's own changes would keep Qt from joining it).
+// True when the last edit put in text and `position` lies inside it (after a character that is
+// no line break), and its blocks were cut anew in its undo step, with no change since. Text typed
+// where that edit left the caret goes on with its step, as it does in a plain editor (the
+// re-cut's own changes would keep Qt from joining it); the caller tells that place.
 bool RecutInsertionEndsAt(QTextDocument& document, int position);
 
 }  // namespace colmemo

@@ -201,6 +201,12 @@ const Script kScripts[] = {
      1975,
      {ClipStep(QStringLiteral("<b>long paste</b> ").repeated(600)), KeyStep(Qt::Key_V, kCtrl),
       TypeStep(u"<"), KeyStep(Qt::Key_Z, kCtrl)}},
+    // Typed after moving back into a long paste: a step of its own, as Qt joins typing to an
+    // insertion only at its end.
+    {"TypeAfterMovingBackIntoALongPasteThenUndo",
+     10376,
+     {SelectStep(186304, true, 135152, false), KeyStep(Qt::Key_X, kCtrl), KeyStep(Qt::Key_V, kCtrl),
+      KeyStep(Qt::Key_Left), TypeStep(u">\x00e9"), KeyStep(Qt::Key_Z, kCtrl)}},
     // Typing that makes a block too long: the re-cut joins the typed run's undo step.
     {"TypeUntilARecutThenUndo",
      390,
