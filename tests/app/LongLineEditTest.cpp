@@ -109,6 +109,12 @@ void Keys(QPlainTextEdit& pane, Qt::Key key, int times,
     }
 }
 
+// Ctrl+Z, then Ctrl+Shift+Z.
+void UndoThenRedo(QPlainTextEdit& pane) {
+    Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
+    Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
 // Selects the six characters around the first soft break, as a drag over them does.
 void SelectAcrossJoin(QPlainTextEdit& pane) {
     Select(pane, FirstJoin().offset - 3, 6);
@@ -284,8 +290,7 @@ const Edit kEdits[] = {
          const QString word = LongLinePage().mid(FirstJoin().offset - 2, 4);
          Select(pane, 0, 0);
          ReplaceAllAfterSelection(pane, word, "[joined]");
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
+         UndoThenRedo(pane);
      }},
     {"replace all of a character, then undo",
      [](QPlainTextEdit& pane) {
@@ -325,8 +330,7 @@ const Edit kEdits[] = {
          Keys(pane, Qt::Key_Delete, 1);
          QApplication::clipboard()->setText("one\ntwo\n");
          QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
+         UndoThenRedo(pane);
      }},
     {"paste lines over a whole continued block",
      [](QPlainTextEdit& pane) {
@@ -345,8 +349,7 @@ const Edit kEdits[] = {
          CaretInLongLine(pane);
          QApplication::clipboard()->setText(LongLinePage().mid(kLineStart, LineLength()));
          QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
+         UndoThenRedo(pane);
          QTest::keyClicks(&pane, "t");
      }},
     {"replace a found hit across a soft break, undo and redo",
@@ -356,8 +359,7 @@ const Edit kEdits[] = {
          ASSERT_TRUE(hit.has_value());
          Select(pane, *hit, int(word.size()));
          ReplaceSelection(pane, "[one]");
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
+         UndoThenRedo(pane);
      }},
     {"wrap a selection across a soft break in a tag from the menu, then undo",
      [](QPlainTextEdit& pane) {
@@ -377,8 +379,7 @@ const Edit kEdits[] = {
      [](QPlainTextEdit& pane) {
          SelectPieceAfterJoin(pane);
          ReplaceSelection(pane, "&#8212;");
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier);
-         Keys(pane, Qt::Key_Z, 1, Qt::ControlModifier | Qt::ShiftModifier);
+         UndoThenRedo(pane);
      }},
     {"drop lines just after a soft break, then undo",
      [](QPlainTextEdit& pane) {

@@ -171,25 +171,28 @@ TEST_F(MadePageTest, EditedPageComesBackExact) {
     }
 }
 
+// What becomes of the page's file on disk, in a row of a table.
+struct FileChange {
+    const char* name;
+    void (*change)(const std::string& path);
+};
+
+void WriteOverInPlace(const std::string& path) {
+    QFile file(QFile::decodeName(path.c_str()));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write("Other");
+}
+
 // A copy of parts gives the exact page back from its base, whatever became of the file since.
 TEST_F(MadePageTest, CopyOfPartsOutlivesItsFile) {
-    struct Case {
-        const char* name;
-        void (*change)(const std::string& path);
-    };
-    const Case cases[] = {
-        {"written over in place",
-         [](const std::string& path) {
-             QFile file(QFile::decodeName(path.c_str()));
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             file.write("Other");
-         }},
+    const FileChange cases[] = {
+        {"written over in place", WriteOverInPlace},
         {"cut short", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 7), 0); }},
         {"removed", [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
     };
     const std::string text = NotesOfShortLines();
     QStringList names;
-    for (const Case& each : cases) {
+    for (const FileChange& each : cases) {
         names << QString(each.name) + ".txt";
     }
     const std::vector<QString> files = WriteSettledFiles(names, text);
@@ -343,17 +346,8 @@ TEST_F(MadePageTest, CopiesOfEitherVersionAreRead) {
 // A file that changes on disk no longer gives the page again: a copy of it is written at once,
 // and the page comes back as it was made.
 TEST_F(MadePageTest, FileChangedOnDiskLeavesACopyOfThePage) {
-    struct Case {
-        const char* name;
-        void (*change)(const std::string& path);
-    };
-    const Case cases[] = {
-        {"written over in place",
-         [](const std::string& path) {
-             QFile file(QFile::decodeName(path.c_str()));
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             file.write("Other");
-         }},
+    const FileChange cases[] = {
+        {"written over in place", WriteOverInPlace},
         {"another file renamed over it",
          [](const std::string& path) {
              const std::string other = path + ".new";
@@ -372,12 +366,12 @@ TEST_F(MadePageTest, FileChangedOnDiskLeavesACopyOfThePage) {
     };
     const std::string text = NotesWithLongLine();
     QStringList names;
-    for (const Case& each : cases) {
+    for (const FileChange& each : cases) {
         names << QString(each.name) + ".txt";
     }
     const std::vector<QString> files = WriteSettledFiles(names, text);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Case& each = cases[i];
+        const FileChange& each = cases[i];
         const QString& file = files[i];
         SCOPED_TRACE(each.name);
         places_.recoveryFolder = Path(each.name) + "/state/";
